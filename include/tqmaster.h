@@ -1,0 +1,160 @@
+/*
+ * tqmaster.h - the C API of the Tarquill master runtime library (libtqmaster.so).
+ *
+ * A test program calls MyMasterInit first and tqMasterQuit last.  Functions return a
+ * 16-bit status (0 success, -1 failure), predicates 1 or 0, pointers null on failure.
+ * Pointers returned into library buffers stay valid until the next call of the same kind.
+ */
+#ifndef TQMASTER_H
+#define TQMASTER_H
+
+#include <stddef.h>
+#include <stdio.h>
+
+#include "keys.h"
+
+#if defined(__GNUC__)
+#define TQ_API __attribute__((visibility("default")))
+#define TQ_PRINTF(f, a) __attribute__((format(printf, f, a)))
+#else
+#define TQ_API
+#define TQ_PRINTF(f, a)
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef void (*TQQUITHOOK)(void);
+
+/* Start-up flags of LowMasterInit. */
+#define TQ_STARTUP_SILENT 2 /* error mode 3 */
+#define TQ_STARTUP_RETURN 4 /* error mode 2 */
+
+/* Special codes of tqMasterQuit: release everything and return instead of exiting. */
+#define TQ_QUIT_RETURN_SUCCESS (-97)
+#define TQ_QUIT_RETURN_FAILURE (-98)
+#define TQ_QUIT_RETURN_SILENT (-99)
+
+/* ---- start-up and shutdown ---------------------------------------------------------- */
+TQ_API short LowMasterInit(int argc, char **argv, TQQUITHOOK quit_hook, short parse_options,
+                           const char *description, short startup_flags);
+TQ_API short MyMasterInit(int argc, char **argv, TQQUITHOOK quit_hook, const char *description);
+TQ_API short tqMasterQuit(int code);
+TQ_API short MyMasterQuit(short error_number);
+TQ_API void MyLoadDirectory(const char *program_path);
+TQ_API short tqGetArgc(void);
+TQ_API char *tqGetArgv(short index);
+
+/* ---- reporting ---------------------------------------------------------------------- */
+TQ_API void tqLogComment(const char *format, ...) TQ_PRINTF(1, 2);
+TQ_API void tqLogError(const char *format, ...) TQ_PRINTF(1, 2);
+TQ_API void tqLogErrorInt(short screen_flag, short message_number, ...);
+TQ_API void tqFatalError(const char *format, ...) TQ_PRINTF(1, 2);
+TQ_API void tqLogScreen(void);
+TQ_API void tqLowLogWindow(const char *text, unsigned char column, unsigned char row,
+                           unsigned char width);
+TQ_API short tqSetErrorMode(short mode);
+TQ_API short tqGetErrorMode(void);
+TQ_API short tqSetErrno(short error_number);
+TQ_API short tqGetErrno(void);
+TQ_API void tqSetLogHandle(FILE *stream);
+TQ_API FILE *tqGetLogHandle(void);
+TQ_API void tqSetErrorHandle(FILE *stream);
+TQ_API FILE *tqGetErrorHandle(void);
+
+/* ---- message catalogues ------------------------------------------------------------- */
+TQ_API short tqSwitchMessageFile(const char *file_name);
+TQ_API char *tqGetMessage(short message_number);
+TQ_API char *GetMessageText(short message_number);
+
+/* ---- memory ------------------------------------------------------------------------- */
+TQ_API void *MyMalloc(size_t size);
+TQ_API void *MyRealloc(void *block, size_t size);
+TQ_API void MyFree(void *block);
+
+/* ---- double-byte text --------------------------------------------------------------- */
+TQ_API short tqIsDoubleByteLanguage(void);
+TQ_API short tqCharSize(const char *p);
+TQ_API char *tqNextChar(const char *p);
+TQ_API char *tqPrevChar(const char *start, const char *p);
+TQ_API short tqPrevCharSize(const char *start, const char *p);
+TQ_API char *tqLastChar(const char *s);
+TQ_API short tqcharcmp(const char *a, const char *b);
+TQ_API unsigned short tqCharUpr(const char *p);
+TQ_API short tqAssignChar(char *destination, const char *source);
+TQ_API char *tqAssignCharNoTerm(char *destination, const char *source);
+
+/* ---- slave directory (registration; the network side comes with the session layer) -- */
+TQ_API short tqRegisterSlave(const char *identifier, const char *short_name, const char *os,
+                             const char *shell_version, const char *driver, const char *field);
+TQ_API short tqRegisterSlaveName(const char *identifier, const char *full_name);
+TQ_API short tqDeRegisterSlave(short index);
+TQ_API short DeRegisterAllSlaves(void);
+TQ_API short tqTryToGetFirstSlaveID(const char *identifier, const char *short_name,
+                                    const char *os, const char *shell_version,
+                                    const char *driver, const char *field);
+TQ_API short tqSwitchSlave(short index);
+TQ_API short tqGetCurrentSlaveID(void);
+TQ_API short tqTimeOutLockSlaves(const char *name_pattern, short count, short seconds);
+TQ_API short tqTryToGetFirstSlaveIDUsingName(const char *name_pattern);
+TQ_API short tqUnlockSlaves(void);
+TQ_API short tqShutDownConnection(void);
+
+/* ---- config tables ------------------------------------------------------------------ */
+TQ_API short tqSetupConfigTable(const char *file_name);
+TQ_API char *tqGetConfigFileName(void);
+TQ_API void *GetTemplate(const char *template_name);
+TQ_API short GetTemplateFieldName(const char *template_name, short field_index, char *buffer,
+                                  short buffer_size);
+TQ_API long GetTemplatePos(const char *template_name);
+TQ_API short SetTemplatePos(const char *template_name, long row);
+TQ_API char *StripSpaces(char *s);
+TQ_API long tqGetNumberOfRows(void);
+TQ_API short tqTryToSwitchConfigFile(void);
+TQ_API short tqSwitchConfigFile(void);
+
+#define TQ_CONFIG_FAMILY(Op)                                                                  \
+    TQ_API char *tqGet##Op##TableData(const char *template_name, const char *field);          \
+    TQ_API char *tqTryToGet##Op##TableData(const char *template_name, const char *field);     \
+    TQ_API char *tqGet##Op##Data(const char *template_name, const char *field, char *buffer,  \
+                                 short buffer_size);                                          \
+    TQ_API char *tqTryToGet##Op##Data(const char *template_name, const char *field,           \
+                                      char *buffer, short buffer_size);
+TQ_CONFIG_FAMILY(First)
+TQ_CONFIG_FAMILY(Last)
+TQ_CONFIG_FAMILY(Next)
+TQ_CONFIG_FAMILY(Prev)
+TQ_CONFIG_FAMILY(Current)
+#undef TQ_CONFIG_FAMILY
+
+TQ_API char *tqGetCurrentTableDataBySub(const char *template_name, short field_index);
+TQ_API char *tqTryToGetCurrentTableDataBySub(const char *template_name, short field_index);
+TQ_API char *tqGetCurrentDataBySub(const char *template_name, short field_index, char *buffer,
+                                   short buffer_size);
+TQ_API char *tqTryToGetCurrentDataBySub(const char *template_name, short field_index,
+                                        char *buffer, short buffer_size);
+
+#define TQ_CONFIG_SPECIFIC_FAMILY(Op)                                                         \
+    TQ_API char *tqGet##Op##TableData(const char *template_name, const char *field,           \
+                                      const char *key_field, const char *key_value,           \
+                                      short restore);                                         \
+    TQ_API char *tqTryToGet##Op##TableData(const char *template_name, const char *field,      \
+                                           const char *key_field, const char *key_value,      \
+                                           short restore);                                    \
+    TQ_API char *tqGet##Op##Data(const char *template_name, const char *field,                \
+                                 const char *key_field, const char *key_value, short restore, \
+                                 char *buffer, short buffer_size);                            \
+    TQ_API char *tqTryToGet##Op##Data(const char *template_name, const char *field,           \
+                                      const char *key_field, const char *key_value,           \
+                                      short restore, char *buffer, short buffer_size);
+TQ_CONFIG_SPECIFIC_FAMILY(Specific)
+TQ_CONFIG_SPECIFIC_FAMILY(NextSpecific)
+TQ_CONFIG_SPECIFIC_FAMILY(PrevSpecific)
+#undef TQ_CONFIG_SPECIFIC_FAMILY
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* TQMASTER_H */
