@@ -49,7 +49,7 @@ TQ_API char *tqGetArgv(short index);
 /* ---- reporting ---------------------------------------------------------------------- */
 TQ_API void tqLogComment(const char *format, ...) TQ_PRINTF(1, 2);
 TQ_API void tqLogError(const char *format, ...) TQ_PRINTF(1, 2);
-TQ_API void tqLogErrorInt(short screen_flag, short message_number, ...);
+TQ_API void tqLogErrorInt(int screen_flag, int message_number, ...);
 TQ_API void tqFatalError(const char *format, ...) TQ_PRINTF(1, 2);
 TQ_API void tqLogScreen(void);
 TQ_API void tqLowLogWindow(const char *text, unsigned char column, unsigned char row,

@@ -13,6 +13,8 @@ namespace tq::catalogue {
 //   'd'  int (16-bit and character values are passed as int)
 //   'l'  long (sizes, 32-bit values)
 //   's'  text (const char *)
+// The single kind "-" marks a text the library copies as data (keywords, characters,
+// answer words) and never uses as a format.
 struct MessageSignature {
     std::uint16_t number;
     const char *args;

@@ -2,6 +2,7 @@
 // translated catalogue can swap in full-width or other characters.
 #include "tqmaster/screen/char_constants.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "tqmaster/screen/dbcs.h"
@@ -15,8 +16,13 @@ void assign_text(std::array<char, N> &destination, const char *text) {
     if (text && *text) copy_bounded(destination.data(), text, N);
 }
 
+// A constant's text is exactly one character. The lead-byte table is still empty at
+// start-up, so a two-byte text (a full-width colon) is taken whole rather than cut.
 void assign_one(CharConstant &destination, const char *text) {
-    if (text && *text) assign_char(destination.data(), text);
+    if (!text || !*text) return;
+    std::size_t n = std::min<std::size_t>(std::strlen(text), 2);
+    std::memcpy(destination.data(), text, n);
+    destination[n] = '\0';
 }
 
 }  // namespace

@@ -1,0 +1,23 @@
+# Installation: the library, its headers, the data files, a CMake package and a pkg-config
+# file, so a test engineer's project builds against an installed copy in three lines.
+include(CMakePackageConfigHelpers)
+
+install(TARGETS tqmaster EXPORT TarquillTargets
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES include/tqmaster.h include/keys.h
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tarquill)
+
+install(EXPORT TarquillTargets NAMESPACE Tarquill::
+        DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Tarquill)
+configure_package_config_file(cmake/TarquillConfig.cmake.in
+    ${PROJECT_BINARY_DIR}/TarquillConfig.cmake
+    INSTALL_DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Tarquill)
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/TarquillConfigVersion.cmake
+    COMPATIBILITY SameMinorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/TarquillConfig.cmake
+              ${PROJECT_BINARY_DIR}/TarquillConfigVersion.cmake
+        DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Tarquill)
+
+configure_file(cmake/tarquill.pc.in ${PROJECT_BINARY_DIR}/tarquill.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/tarquill.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

@@ -1,0 +1,27 @@
+// How the config tables report inside the master library: catalogue messages, the error
+// modes of the library, the test program's command line and the config keyword.
+#include "config/config_host.h"
+#include "tqmaster.h"
+#include "tqmaster/core/reporting.h"
+
+namespace tq::config {
+namespace {
+
+void log(int number, MessageArgs args) { log_error_message(false, number, args); }
+short fail(short error_number) { return MyMasterQuit(error_number); }
+int argc() { return tqGetArgc(); }
+const char *argv(int index) { return tqGetArgv(static_cast<short>(index)); }
+const char *config_keyword() {
+    static std::string keyword;
+    keyword = message(211);
+    return keyword.c_str();
+}
+
+}  // namespace
+
+const ConfigHost &config_host() {
+    static const ConfigHost host{log, fail, argc, argv, config_keyword};
+    return host;
+}
+
+}  // namespace tq::config

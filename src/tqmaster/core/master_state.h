@@ -1,0 +1,120 @@
+// The master library's process-wide state, in one place. Every item the library keeps
+// between calls lives in MasterState; modules reach it through master().
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "config/config_state.h"
+#include "tqmaster.h"
+#include "tqmaster/screen/text_state.h"
+
+namespace tq {
+
+struct FileCloser {
+    void operator()(std::FILE *f) const {
+        if (f) std::fclose(f);
+    }
+};
+using UniqueFile = std::unique_ptr<std::FILE, FileCloser>;
+
+struct ReportingState {
+    short error_mode = 1;
+    short error_number = 0;
+    std::FILE *log = nullptr;    // null: standard output
+    std::FILE *error = nullptr;  // null: standard error
+};
+
+struct CatalogueSlot {
+    UniqueFile file;               // open until read, unless kept in memory
+    std::int32_t table_offset = -1;  // -1: free slot
+    std::string path;
+    std::vector<std::uint8_t> image;
+    std::vector<std::uint16_t> unfit_messages;  // texts that do not fit their arguments
+};
+
+struct CatalogueState {
+    bool initialised = false;
+    bool keep_in_memory = false;
+    std::array<CatalogueSlot, 5> slots;
+};
+
+struct StartupState {
+    short argc = 0;
+    char **argv = nullptr;
+    std::string program_name;
+    std::string start_time;
+    TQQUITHOOK quit_hook = nullptr;
+    const char *description = nullptr;
+    std::string error_file_name;
+    std::string log_file_name;
+    std::string load_directory;
+    bool load_directory_set = false;
+    std::string default_password;
+    std::string saved_directory;
+    bool directory_saved = false;
+    bool quitting = false;
+    bool in_quit = false;
+    bool exited = false;
+    bool comparison_failed = false;
+    bool delete_logs = false;
+    bool language_seen = false;
+    bool base_directory_seen = false;
+    bool error_file_seen = false;
+    bool log_file_seen = false;
+    bool work_directory_seen = false;
+    bool node_file_seen = false;
+    bool slave_seen = false;
+    bool password_seen = false;
+    std::string node_file_name;
+    std::string affirmative_word;
+    std::string negative_word;
+    bool handlers_installed = false;
+};
+
+struct SlaveRecord {
+    std::string identifier;
+    std::string short_name;
+    std::string os;
+    std::string shell_version;
+    std::string driver;
+    std::string field;
+    std::string full_name;
+    std::string password;
+    int current_screen = 0;
+    int locked_by_this_program = 0;
+    int state = 0;  // 0 in use, 1 deregistered, 2 locked during a running lock operation
+};
+
+struct SlaveDirectoryState {
+    std::vector<SlaveRecord> records;
+    short current = -1;
+    short slave_type = 2;
+    bool connected = false;
+};
+
+// The current slave's screen; filled by screen reception.
+struct ScreenImage {
+    int rows = 25;
+    int columns = 80;
+    std::vector<char> text;  // rows x columns + 1, empty before the first screen
+};
+
+struct MasterState {
+    ReportingState reporting;
+    CatalogueState catalogue;
+    StartupState startup;
+    SlaveDirectoryState slaves;
+    ScreenImage screen;
+    std::vector<std::uint8_t> keyboard_table;  // 2800 bytes while started
+    text::TextState text;
+    config::ConfigState config;
+};
+
+MasterState &master();
+
+}  // namespace tq

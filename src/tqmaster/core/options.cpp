@@ -1,0 +1,161 @@
+// Option parsing. An argument matches when it begins with a keyword (ignoring case, over
+// the keyword's length); the value is the rest after blanks and "=". A value is never taken
+// from the next argument, and an argument that matches nothing is left to the program.
+#include "tqmaster/core/options.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "tqmaster/core/master_state.h"
+#include "tqmaster/core/reporting.h"
+#include "tqmaster/screen/dbcs.h"
+#include "tqmaster/screen/text_state.h"
+
+namespace tq {
+namespace {
+
+constexpr std::size_t kMaxFileName = 99;
+constexpr std::size_t kMaxPassword = 47;
+
+bool is_separator_char(const char *p, const char *blank, const char *equals) {
+    std::size_t n = text::char_size(p);
+    return (n == std::strlen(blank) && std::memcmp(p, blank, n) == 0) ||
+           (n == std::strlen(equals) && std::memcmp(p, equals, n) == 0);
+}
+
+const text::CharConstants &chars() { return text::text_state().chars; }
+
+const char *catalogue_value(const char *argument, int keyword_message) {
+    std::string k = message(keyword_message);
+    if (!text::starts_with_keyword(argument, k.c_str())) return nullptr;
+    return option_value(argument, k.c_str(), chars().space.data(), chars().equals.data());
+}
+
+short given_twice(int message_number, short error_number, const char *program_path) {
+    return fail_with(message_number, error_number, {program_path});
+}
+
+// A file name the fixed-size name fields cannot hold is refused, never opened cut short.
+short store_file_name(std::string &destination, const char *value, short open_error) {
+    if (std::strlen(value) > kMaxFileName) return fail_with(6, open_error, {value});
+    destination = value;
+    return 0;
+}
+
+short lock_by_name(const char *value, bool &registered) {
+    std::string name = value;
+    short seconds = 0;
+    if (auto colon = name.rfind(':'); colon != std::string::npos) {
+        seconds = static_cast<short>(std::atoi(name.c_str() + colon + 1));
+        name.resize(colon);
+    }
+    if (tqTimeOutLockSlaves(name.c_str(), 1, seconds) == -1) return -1;
+    if (tqTryToGetFirstSlaveIDUsingName(name.c_str()) == -1) return -1;
+    registered = true;
+    return 0;
+}
+
+}  // namespace
+
+const char *option_value(const char *argument, const char *keyword, const char *blank,
+                         const char *equals) {
+    const char *p = argument;
+    for (const char *k = keyword; *k && *p; k = text::next_char(k)) p = text::next_char(p);
+    while (*p && is_separator_char(p, blank, equals)) p = text::next_char(p);
+    return p;
+}
+
+void print_help(const char *program_path) {
+    std::fputs(message(433, {program_path}).c_str(), stdout);
+    std::fputs(message(432).c_str(), stdout);
+    std::fputs(message(356).c_str(), stdout);
+    std::fflush(stdout);
+}
+
+short first_option_pass(int argc, char **argv) {
+    auto &startup = master().startup;
+    for (int i = 1; i < argc; ++i) {
+        const char *argument = argv[i];
+        if (text::starts_with_keyword(argument, "/i")) {
+            if (startup.language_seen) {
+                char line[512];
+                std::snprintf(line, sizeof line,
+                              "%s:%d - You may only specify one language on the command line\n",
+                              argv[0], 1089);
+                log_library_text(line);
+                return MyMasterQuit(1089);
+            }
+            startup.language_seen = true;
+            setenv("LANGUAGE", option_value(argument, "/i", " ", "="), 1);
+        } else if (text::starts_with_keyword(argument, "/m")) {
+            if (startup.base_directory_seen) {
+                char line[512];
+                std::snprintf(line, sizeof line,
+                              "%s:%d - You man only specify one base message directory\n",
+                              argv[0], 1086);
+                log_library_text(line);
+                return MyMasterQuit(1086);
+            }
+            startup.base_directory_seen = true;
+            setenv("TQLOAD", option_value(argument, "/m", " ", "="), 1);
+        } else if (text::starts_with_keyword(argument, "/d")) {
+            startup.delete_logs = true;
+        }
+    }
+    return 0;
+}
+
+short second_option_pass(int argc, char **argv) {
+    auto &startup = master().startup;
+    for (int i = 1; i < argc; ++i) {
+        const char *argument = argv[i];
+        if (const char *value = catalogue_value(argument, 97)) {
+            if (startup.error_file_seen) return given_twice(96, 1035, argv[0]);
+            startup.error_file_seen = true;
+            if (store_file_name(startup.error_file_name, value, 1036)) return -1;
+        } else if (const char *value = catalogue_value(argument, 98)) {
+            if (startup.log_file_seen) return given_twice(99, 1037, argv[0]);
+            startup.log_file_seen = true;
+            if (store_file_name(startup.log_file_name, value, 1038)) return -1;
+        } else if (const char *value = catalogue_value(argument, 249)) {
+            if (startup.work_directory_seen) return given_twice(248, 1087, argv[0]);
+            startup.work_directory_seen = true;
+            setenv("TQWORK", value, 1);
+        }
+    }
+    return 0;
+}
+
+short third_option_pass(int argc, char **argv, bool &registered) {
+    auto &startup = master().startup;
+    for (int i = 1; i < argc; ++i) {
+        const char *argument = argv[i];
+        if (catalogue_value(argument, 357)) {
+            print_help(argv[0]);
+            tqMasterQuit(0);
+            return 0;
+        } else if (const char *value = catalogue_value(argument, 119)) {
+            if (startup.node_file_seen) return given_twice(123, 1033, argv[0]);
+            startup.node_file_seen = true;
+            startup.node_file_name = value;
+        } else if (const char *value = catalogue_value(argument, 90)) {
+            if (startup.slave_seen) return given_twice(91, 1034, argv[0]);
+            startup.slave_seen = true;
+            if (tqRegisterSlave(value, "", "", "", "", "") == -1) return -1;
+            registered = true;
+        } else if (const char *value = catalogue_value(argument, 378)) {
+            if (startup.slave_seen) return given_twice(91, 1034, argv[0]);
+            startup.slave_seen = true;
+            if (lock_by_name(value, registered) == -1) return -1;
+        } else if (const char *value = catalogue_value(argument, 431)) {
+            if (startup.password_seen) return given_twice(434, 1141, argv[0]);
+            startup.password_seen = true;
+            startup.default_password = std::string(value).substr(0, kMaxPassword);
+        }
+    }
+    return 0;
+}
+
+}  // namespace tq
