@@ -21,13 +21,14 @@ static const char *description =
     "Logs the rows of the Login table of a config file.\n";
 
 static void log_logins(void) {
-    const char *user = tqTryToGetFirstTableData("Login", "user");
-    while (user != NULL) {
-        char password[64];
+    /* Copy forms: the value pointer of the library is overwritten by the next look-up. */
+    char user[64], password[64];
+    const char *row = tqTryToGetFirstData("Login", "user", user, sizeof user);
+    while (row != NULL) {
         tqGetCurrentData("Login", "password", password, sizeof password);
         tqLogComment("login %s with a password of %u characters\n", user,
                      (unsigned)strlen(password));
-        user = tqTryToGetNextTableData("Login", "user");
+        row = tqTryToGetNextData("Login", "user", user, sizeof user);
     }
 }
 
