@@ -200,6 +200,22 @@ TEST(ShippedCatalogue, OptionKeywordsAreDistinct) {
     EXPECT_LE(std::strlen(cat::message_text(121)), 100u);
     EXPECT_LE(std::strlen(cat::message_text(186)), 20u);
     EXPECT_NE(std::strchr(cat::message_text(186), ' '), nullptr);
+    const std::pair<int, const char *> node_names[] = {
+        {252, "SAP_TEMPLATE"}, {258, "NODE:"},  {253, "SHORTNAME:"}, {254, "OSNAME:"},
+        {255, "SHELL:"},       {256, "DRIVER:"}, {257, "FIELD:"},    {370, "FULLNAME:"}};
+    for (const auto &[number, name] : node_names) EXPECT_STREQ(cat::message_text(number), name);
+}
+
+TEST(ShippedCatalogue, AnswerWordsFitTheirFields) {
+    MyLoadDirectory(TQ_TEST_BIN_DIR "/x");
+    cat::set_keep_in_memory(true);
+    std::string explanation;
+    ASSERT_EQ(cat::open_catalogue(cat::kUtilitySlot, "TQUTIL.MSG", explanation), 0);
+    for (int n : {9, 14}) {
+        std::size_t length = std::strlen(cat::message_text(cat::kUtilityBit | n));
+        EXPECT_GT(length, 0u) << n;
+        EXPECT_LT(length, 20u) << n;
+    }
 }
 
 }  // namespace

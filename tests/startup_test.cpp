@@ -148,6 +148,14 @@ TEST_F(StartupTest, CatalogueOptionsGivenTwice) {
     }
 }
 
+TEST_F(StartupTest, OverlongLogNameIsRefusedNotCut) {
+    std::string name(100, 'l');
+    auto r = run(kProbe, {"/LOG=" + name, "--do=quit"});
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_NE(r.err.find("Error opening file " + name + "\n"), std::string::npos) << r.err;
+    EXPECT_FALSE(exists(name.substr(0, 99)));
+}
+
 TEST_F(StartupTest, DescriptionIsPrintedFromItsFirstNewlineAndNothingIsLogged) {
     auto r = run(kProbe, {"/about", "/LOG=run.log", "--do=quit"});
     EXPECT_EQ(r.exit_status, 0);
