@@ -12,6 +12,14 @@
 #include "tqmaster/core/catalogue.h"
 #include "tqmaster/core/master_state.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define TQ_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TQ_UNDER_ASAN 1
+#endif
+#endif
+
 namespace {
 
 class ReportingTest : public ::testing::Test {
@@ -70,7 +78,7 @@ TEST_F(ReportingTest, ErrorModes) {
 }
 
 TEST_F(ReportingTest, AllocationFailureIsReportedAndReturnsNull) {
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef TQ_UNDER_ASAN
     GTEST_SKIP() << "the address sanitizer stops on impossible sizes by design";
 #endif
     tqSetErrorMode(2);
