@@ -60,13 +60,4 @@ short tqUnlockSlaves(void) {
     return DeRegisterAllSlaves();
 }
 
-short tqShutDownConnection(void) {
-    auto &slaves = master().slaves;
-    if (slaves.connected) {
-        slaves.connected = false;
-        slaves.current = -1;
-    }
-    return 0;
-}
-
 }  // extern "C"
