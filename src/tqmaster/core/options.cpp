@@ -57,6 +57,21 @@ short lock_by_name(const char *value, bool &registered) {
     return 0;
 }
 
+// A fixed option that may be given once: puts its value into the environment, or, the second
+// time, writes the fixed complaint to the log (standard output this early) and says so.
+bool set_once(bool &seen, const char *variable, const char *argument, const char *keyword,
+              const char *program, int error_number, const char *complaint) {
+    if (seen) {
+        char line[512];
+        std::snprintf(line, sizeof line, complaint, program, error_number);
+        log_library_text(line);
+        return true;
+    }
+    seen = true;
+    setenv(variable, option_value(argument, keyword, " ", "="), 1);
+    return false;
+}
+
 }  // namespace
 
 const char *option_value(const char *argument, const char *keyword, const char *blank,
@@ -79,27 +94,13 @@ short first_option_pass(int argc, char **argv) {
     for (int i = 1; i < argc; ++i) {
         const char *argument = argv[i];
         if (text::starts_with_keyword(argument, "/i")) {
-            if (startup.language_seen) {
-                char line[512];
-                std::snprintf(line, sizeof line,
-                              "%s:%d - You may only specify one language on the command line\n",
-                              argv[0], 1089);
-                log_library_text(line);
+            if (set_once(startup.language_seen, "LANGUAGE", argument, "/i", argv[0], 1089,
+                         "%s:%d - You may only specify one language on the command line\n"))
                 return MyMasterQuit(1089);
-            }
-            startup.language_seen = true;
-            setenv("LANGUAGE", option_value(argument, "/i", " ", "="), 1);
         } else if (text::starts_with_keyword(argument, "/m")) {
-            if (startup.base_directory_seen) {
-                char line[512];
-                std::snprintf(line, sizeof line,
-                              "%s:%d - You man only specify one base message directory\n",
-                              argv[0], 1086);
-                log_library_text(line);
+            if (set_once(startup.base_directory_seen, "TQLOAD", argument, "/m", argv[0], 1086,
+                         "%s:%d - You man only specify one base message directory\n"))
                 return MyMasterQuit(1086);
-            }
-            startup.base_directory_seen = true;
-            setenv("TQLOAD", option_value(argument, "/m", " ", "="), 1);
         } else if (text::starts_with_keyword(argument, "/d")) {
             startup.delete_logs = true;
         }

@@ -36,6 +36,17 @@ short new_record() {
     return static_cast<short>(list.size() - 1);
 }
 
+// The record of an identifier in use, or a new (or reused) one; -1 when none can be had.
+short record_for(const std::string &identifier) {
+    short index = find_in_use(identifier.c_str());
+    if (index == -1) index = new_record();
+    if (index == -1) return -1;
+    auto &record = records()[static_cast<std::size_t>(index)];
+    record.identifier = identifier;
+    record.state = 0;
+    return index;
+}
+
 bool matches(const char *filter, const std::string &value) {
     return !filter || !*filter || value == filter;
 }
@@ -49,30 +60,21 @@ extern "C" {
 
 short tqRegisterSlave(const char *identifier, const char *short_name, const char *os,
                       const char *shell_version, const char *driver, const char *field) {
-    std::string id = tq::bounded(identifier, 29);
-    short index = tq::find_in_use(id.c_str());
-    if (index == -1) index = tq::new_record();
+    short index = tq::record_for(tq::bounded(identifier, 29));
     if (index == -1) return -1;
     auto &record = tq::records()[static_cast<std::size_t>(index)];
-    record.identifier = id;
     record.short_name = tq::bounded(short_name, 3);
     record.os = tq::bounded(os, 6);
     record.shell_version = tq::bounded(shell_version, 4);
     record.driver = tq::bounded(driver, 4);
     record.field = tq::bounded(field, 10);
-    record.state = 0;
     return index;
 }
 
 short tqRegisterSlaveName(const char *identifier, const char *full_name) {
-    std::string id = tq::bounded(identifier, 29);
-    short index = tq::find_in_use(id.c_str());
-    if (index == -1) index = tq::new_record();
+    short index = tq::record_for(tq::bounded(identifier, 29));
     if (index == -1) return -1;
-    auto &record = tq::records()[static_cast<std::size_t>(index)];
-    record.identifier = id;
-    record.full_name = tq::bounded(full_name, 47);
-    record.state = 0;
+    tq::records()[static_cast<std::size_t>(index)].full_name = tq::bounded(full_name, 47);
     return index;
 }
 
