@@ -85,21 +85,56 @@ TQ_API unsigned short tqCharUpr(const char *p);
 TQ_API short tqAssignChar(char *destination, const char *source);
 TQ_API char *tqAssignCharNoTerm(char *destination, const char *source);
 
-/* ---- slave directory (registration; the network side comes with the session layer) -- */
+/* ---- session with the current slave ------------------------------------------------ */
+TQ_API unsigned char *get_sendData(void);
+TQ_API unsigned char *get_keyData(void);
+TQ_API short Send(void);
+TQ_API short ListenLoop(void);
+TQ_API short tqShutDownConnection(void);
+TQ_API short tqGetScreen(void);
+
+/* ---- slave directory ---------------------------------------------------------------- */
 TQ_API short tqRegisterSlave(const char *identifier, const char *short_name, const char *os,
                              const char *shell_version, const char *driver, const char *field);
 TQ_API short tqRegisterSlaveName(const char *identifier, const char *full_name);
 TQ_API short tqDeRegisterSlave(short index);
 TQ_API short DeRegisterAllSlaves(void);
+TQ_API short tqGetSlaveInfo(short index, char *identifier, char *short_name, char *os,
+                            char *shell_version, char *driver, char *field);
+TQ_API short tqSetSlavePassword(short index, const char *password);
+TQ_API short tqGetSlavePassword(short index, char *password);
+TQ_API short tqGetSlaveName(short index, char *full_name);
+TQ_API short tqTryToGetNextSlaveID(short after, const char *identifier, const char *short_name,
+                                   const char *os, const char *shell_version,
+                                   const char *driver, const char *field);
 TQ_API short tqTryToGetFirstSlaveID(const char *identifier, const char *short_name,
                                     const char *os, const char *shell_version,
                                     const char *driver, const char *field);
+TQ_API short tqGetNextSlaveID(short after, const char *identifier, const char *short_name,
+                              const char *os, const char *shell_version, const char *driver,
+                              const char *field);
+TQ_API short tqGetFirstSlaveID(const char *identifier, const char *short_name, const char *os,
+                               const char *shell_version, const char *driver,
+                               const char *field);
+TQ_API short tqTryToGetNextSlaveIDUsingName(short after, const char *name_pattern);
+TQ_API short tqTryToGetFirstSlaveIDUsingName(const char *name_pattern);
 TQ_API short tqSwitchSlave(short index);
 TQ_API short tqGetCurrentSlaveID(void);
+TQ_API short tqGetSlaveType(void);
+TQ_API short tqAttachSlave(const char *name_pattern);
+TQ_API short tqAttachSlaveWithPassword(const char *name_pattern, const char *password);
+TQ_API short tqDetachSlave(const char *name_pattern);
+TQ_API short tqLockSlaves(const char *name_pattern, short count, short force);
 TQ_API short tqTimeOutLockSlaves(const char *name_pattern, short count, short seconds);
-TQ_API short tqTryToGetFirstSlaveIDUsingName(const char *name_pattern);
+TQ_API short tqUnlockSlave(short index);
 TQ_API short tqUnlockSlaves(void);
-TQ_API short tqShutDownConnection(void);
+TQ_API short tqTurnOnSAP(const char *identifier);
+TQ_API short tqTurnOffSAP(const char *identifier);
+TQ_API short tqChangeSAPStr(const char *new_name);
+
+/* ---- text search -------------------------------------------------------------------- */
+TQ_API short EquivalentWindow(const char *text, const char *pattern, short line_width,
+                              short line_mode, int *text_count, int *pattern_count);
 
 /* ---- config tables ------------------------------------------------------------------ */
 TQ_API short tqSetupConfigTable(const char *file_name);
