@@ -50,11 +50,6 @@ short tqTimeOutLockSlaves(const char *name_pattern, short count, short seconds) 
     }
 }
 
-short tqTryToGetFirstSlaveIDUsingName(const char *) {
-    tqSetErrno(1010);
-    return -1;
-}
-
 short tqUnlockSlaves(void) {
     // No slave can have been locked without the transport; all that is left is the directory.
     return DeRegisterAllSlaves();

@@ -1,0 +1,13 @@
+// The wildcard matcher of every search: "*" (any run), "?" (one character), the escape
+// character before either (or itself) for the literal, and, in line mode, "\n" for "the rest
+// of this screen line is blank".
+#pragma once
+
+namespace tq::text {
+
+// 1 when the pattern matches the whole text, 0 when not, -1 for a pattern with a tab (after
+// its message). The counters, when given, receive the characters consumed on each side.
+short equivalent_window(const char *text, const char *pattern, int line_width, bool line_mode,
+                        int *text_count, int *pattern_count);
+
+}  // namespace tq::text
