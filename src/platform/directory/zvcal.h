@@ -9,6 +9,14 @@
 namespace tq::directory {
 
 inline constexpr std::uint16_t kSlaveObjectType = 0x2202;  // service type 0x0222, swapped
+inline constexpr std::uint16_t kAnyObjectType = 0xFFFF;    // scans: every type
+
+// Failure results of the calls below (0 is success). An unreachable daemon is kNoSuchObject.
+inline constexpr int kNoSuchObject = 1;
+inline constexpr int kNoSuchProperty = 2;       // also: the one property was already scanned
+inline constexpr int kNoSuchSegment = 3;        // NET_ADDRESS has segment 1 only
+inline constexpr int kBadArgument = 4;          // a null pointer where a value is needed
+inline constexpr int kBadDirectorySetting = 5;  // TQ_DIRECTORY is not address[:port]
 
 int ZVGetDefaultConnectionID(std::uint16_t *connection);
 // Next object after *object_id (-1 = from the start) whose upper-cased name matches the

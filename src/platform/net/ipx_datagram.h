@@ -14,7 +14,7 @@
 namespace tq::net {
 
 class IpxDatagramSocket {
-public:
+  public:
     // Binds (address, port); the agents' SAP senders use kSapSenderSocket (36898).
     NetResult open(Ipv4Address address, std::uint16_t port = kSapSenderSocket);
     bool is_open() const { return socket_.valid(); }
@@ -29,7 +29,7 @@ public:
     NetResult receive(std::span<std::uint8_t> buffer, std::size_t &length, Ipv4Address &source,
                       std::uint16_t &source_port, int timeout_ms);
 
-private:
+  private:
     UniqueFd socket_;
 };
 

@@ -22,7 +22,9 @@ struct NetResult {
     bool ok() const { return status == NetStatus::kOk; }
 };
 
-inline NetResult net_ok() { return {}; }
+inline NetResult net_ok() {
+    return {};
+}
 // kDisconnected for the errno values that mean the connection is gone, else kError.
 NetResult net_failure(int error);
 

@@ -18,6 +18,21 @@ inline constexpr std::uint16_t kSapSocket = 0x0452;        // SAP advertisements
 inline constexpr std::uint32_t kStatusConnectionGone = 0xC0000001;
 inline constexpr std::uint32_t kStatusConnectionGoneAlt = 0xC0000120;
 
+// How socket failures become statuses on TCP (errno values on Linux all lie below 1004):
+// - while sending or receiving: end of stream, ECONNRESET, EPIPE, ETIMEDOUT (keep-alive or
+//   user time-out expired), ECONNABORTED, EHOSTUNREACH, ENETUNREACH -> kStatusConnectionGone;
+//   so does SpxInterrupt;
+// - any other errno e, and every failed establish: kStatusErrnoBase | e; e.g. a refused
+//   connect is 0xC001006F (ECONNREFUSED), a connect that did not complete within the
+//   establish time-out 0xC001006E (ETIMEDOUT), an interrupted connect kStatusConnectionGone;
+// - calls the layer refuses itself: the kStatus... values below (low 16 bits 1 to 5).
+inline constexpr std::uint32_t kStatusErrnoBase = 0xC0010000;
+inline constexpr std::uint32_t kStatusBadNode = 0xC0020001;       // node not 00 00 a b c d
+inline constexpr std::uint32_t kStatusNotConnected = 0xC0020002;  // no connection to use
+inline constexpr std::uint32_t kStatusBusy = 0xC0020003;          // a request is pending
+inline constexpr std::uint32_t kStatusBadArgument = 0xC0020004;   // null block or buffer
+inline constexpr std::uint32_t kStatusNotOpen = 0xC0020005;       // socket/connection not open
+
 struct SpxControlBlock;  // one endpoint: socket, connection, the pending request
 
 struct SpxFragment {
@@ -45,5 +60,8 @@ int SpxCheckRequestComplete(SpxControlBlock *block, int wait_ms);
 std::uint32_t SpxRequestStatus(const SpxControlBlock *block);
 // Aborts whatever the endpoint is blocked in (used by the Ctrl+C shutdown on another thread).
 void SpxInterrupt(SpxControlBlock *block);
+// How long an establish may take before it fails with ETIMEDOUT (default 5000 ms); a
+// connect to a vanished host would otherwise retry for about two minutes.
+void SpxSetEstablishTimeout(SpxControlBlock *block, int milliseconds);
 
 }  // namespace tq::net

@@ -18,7 +18,7 @@ namespace tq::net {
 using Frame = std::array<std::uint8_t, kFrameSize>;
 
 class SpxConnection {
-public:
+  public:
     SpxConnection() = default;
     // Takes an accepted socket; sets TCP_NODELAY and the keep-alive timers.
     SpxConnection(UniqueFd socket, Ipv4Address peer);
@@ -38,7 +38,7 @@ public:
     // Ends the connection (the agent's disconnect); safe to call when already closed.
     void close();
 
-private:
+  private:
     UniqueFd socket_;
     Ipv4Address peer_;
     Frame partial_{};

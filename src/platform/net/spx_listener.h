@@ -15,7 +15,7 @@
 namespace tq::net {
 
 class SpxListener {
-public:
+  public:
     // Binds and listens (again, after close()). Port 0 takes any free port (tests);
     // kError with EADDRINUSE when another agent holds the address.
     NetResult listen(Ipv4Address address, std::uint16_t port = kSlaveSocket);
@@ -30,7 +30,7 @@ public:
     // Stops listening; connects are refused until listen() is called again.
     void close();
 
-private:
+  private:
     UniqueFd socket_;
     Ipv4Address address_;
     std::uint16_t port_ = 0;

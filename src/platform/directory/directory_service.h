@@ -1,0 +1,39 @@
+// What tqdird does with one datagram, apart from the sockets: a SAP advertisement updates
+// the table, a request is answered from it, anything else is dropped. Entries past their
+// age are dropped before every answer, so a reply never names an expired entry.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "platform/directory/directory_protocol.h"
+#include "platform/directory/directory_store.h"
+
+namespace tq::directory {
+
+class DirectoryService {
+  public:
+    using LogLine = std::function<void(std::string_view)>;
+
+    DirectoryService(Clock::duration max_age, LogLine log)
+        : store_(max_age), log_(std::move(log)) {}
+
+    // A datagram that arrived where requests are taken: a request gets its reply.
+    std::optional<ReplyDatagram> handle(std::span<const std::uint8_t> datagram,
+                                        Clock::time_point now);
+    // A datagram that arrived on a broadcast address: advertisements only.
+    void handle_advertisement(std::span<const std::uint8_t> datagram, Clock::time_point now);
+    void expire(Clock::time_point now);
+    std::optional<Clock::time_point> next_expiry() const { return store_.next_expiry(); }
+
+  private:
+    DirectoryReply answer(const DirectoryRequest &request) const;
+    void log_event(const EntryEvent &event) const;
+
+    DirectoryStore store_;
+    LogLine log_;
+};
+
+}  // namespace tq::directory

@@ -1,0 +1,20 @@
+// Directory names and the patterns that select them: names are kept upper-case and cut to
+// 47 characters; patterns match case-insensitively with "*" (any run) and "?" (one character).
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tq::directory {
+
+inline constexpr std::size_t kMaxNameLength = 47;
+
+// The name as the directory keys it: up to the first NUL, at most 47 characters, ASCII
+// letters upper-cased. nullopt for an empty name or one with control characters.
+std::optional<std::string> directory_name(std::string_view raw);
+
+bool name_matches(std::string_view pattern, std::string_view name);
+
+}  // namespace tq::directory

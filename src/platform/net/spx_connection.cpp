@@ -1,0 +1,71 @@
+// The agent's side of one master connection: whole frames in, whole frames out.
+#include "platform/net/spx_connection.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/net/socket_setup.h"
+
+namespace tq::net {
+
+SpxConnection::SpxConnection(UniqueFd socket, Ipv4Address peer)
+    : socket_(std::move(socket)), peer_(peer) {
+    set_connection_options(socket_.get());
+}
+
+NetResult SpxConnection::receive_frame(Frame &frame, int timeout_ms) {
+    if (!socket_) return {NetStatus::kError, EBADF};
+    WaitBudget budget(timeout_ms);
+    while (partial_length_ < kFrameSize) {
+        ssize_t received = ::recv(socket_.get(), partial_.data() + partial_length_,
+                                  kFrameSize - partial_length_, MSG_DONTWAIT);
+        if (received > 0) {
+            partial_length_ += static_cast<std::size_t>(received);
+            continue;
+        }
+        if (received == 0) return {NetStatus::kDisconnected, 0};
+        if (errno == EINTR) continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK) return net_failure(errno);
+
+        pollfd readable{socket_.get(), POLLIN, 0};
+        int ready = ::poll(&readable, 1, budget.remaining_ms());
+        if (ready == 0) return {NetStatus::kTimedOut, 0};
+        if (ready < 0) return net_failure(errno);  // EINTR: kInterrupted
+    }
+    frame = partial_;
+    partial_length_ = 0;
+    return net_ok();
+}
+
+NetResult SpxConnection::send_frame(std::span<const std::uint8_t, kFrameSize> frame) {
+    if (!socket_) return {NetStatus::kError, EBADF};
+    std::size_t sent_length = 0;
+    while (sent_length < kFrameSize) {
+        ssize_t sent = ::send(socket_.get(), frame.data() + sent_length, kFrameSize - sent_length,
+                              MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent >= 0) {
+            sent_length += static_cast<std::size_t>(sent);
+            continue;
+        }
+        if (errno == EINTR) continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK) return net_failure(errno);
+
+        pollfd writable{socket_.get(), POLLOUT, 0};
+        if (::poll(&writable, 1, -1) < 0) {
+            // Once part of a frame has left, finish it: a cut frame puts the master out of step.
+            if (errno == EINTR && sent_length == 0) return {NetStatus::kInterrupted, EINTR};
+            if (errno != EINTR) return net_failure(errno);
+        }
+    }
+    return net_ok();
+}
+
+void SpxConnection::close() {
+    socket_.reset();
+    partial_length_ = 0;
+}
+
+}  // namespace tq::net
