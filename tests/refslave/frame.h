@@ -43,6 +43,12 @@ inline void PutText(Frame &frame, std::size_t offset, std::string_view text, std
     if (n < size) frame.at(offset + n) = 0;
 }
 
+// Writes the text cut to size - 1 bytes and always a NUL after it: a field that is
+// NUL-terminated on the wire.
+inline void PutCString(Frame &frame, std::size_t offset, std::string_view text, std::size_t size) {
+    PutText(frame, offset, text.substr(0, size - 1), size);
+}
+
 // The text at offset up to its NUL, or `size` bytes when the field has none.
 inline std::string GetText(const Frame &frame, std::size_t offset, std::size_t size) {
     std::string text;

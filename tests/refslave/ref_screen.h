@@ -16,10 +16,10 @@ struct RefScreen {
     // ---- image ---------------------------------------------------------------------------
     // Rows of characters; short rows are padded with spaces, missing rows are blank, text
     // beyond the image is cut.
-    std::vector<std::string> text;
+    std::vector<std::string> text{};
     // Rows of cell attributes (each sent as attribute-width little-endian bytes); missing
     // cells take fill_attribute.
-    std::vector<std::vector<std::uint32_t>> attributes;
+    std::vector<std::vector<std::uint32_t>> attributes{};
     std::uint32_t fill_attribute = 0x07;
 
     // ---- header packet, by offset ---------------------------------------------------------
@@ -29,15 +29,15 @@ struct RefScreen {
     std::uint8_t video_mode = 7;      // 4; a graphics mode sends the header alone
     std::uint8_t console_status = 0;  // 5
     std::uint8_t slave_type = 2;      // 6; types 5, 6 and 9 send the header alone
-    std::string net_message;          // 7.., NUL-terminated, at most 82 characters
+    std::string net_message{};        // 7.., NUL-terminated, at most 82 characters
     // Byte 10 overlaps the message: when set it is written after the message (so a long
     // message is cut there); unset leaves whatever the message put there.
-    std::optional<std::uint8_t> password_flag;
+    std::optional<std::uint8_t> password_flag{};
     std::string keyboard_file = "STANDARD.TQK";  // 90.., at most 255 characters
     std::string machine_type = "IBM";            // 360.., at most 39 characters
     std::uint8_t console_info = 0;               // 400
-    std::string console_screen;                  // 401.., at most 79 characters
-    std::string console_module;                  // 481.., at most 18 characters + NUL
+    std::string console_screen{};                // 401.., at most 79 characters
+    std::string console_module{};                // 481.., at most 18 characters + NUL
     std::uint8_t engine = 0;                     // 500
     std::uint8_t beep = 0;                       // 501
     std::uint8_t keyboard_mode = 0;              // 502

@@ -37,7 +37,7 @@ namespace tqtest::refslave {
 // Reply to the typing requests 2 and 4.
 struct KeyReply {
     std::uint8_t status = 0;  // 0 done, 1 failed
-    std::string text;         // at byte 2 (at most 103 characters), sent with status 1
+    std::string text{};       // at byte 2 (at most 103 characters), sent with status 1
     std::uint8_t reason = 0;  // byte 106, sent with status 1
     // Byte 10 ("a password is required"); 0 leaves byte 10 to the text. A slave password
     // that has not been given (SetPassword) sets it too, and the keys are then not typed.
@@ -50,8 +50,8 @@ struct KeyReply {
 
 // A console screen of a server-console slave (requests 6, 7 and 16).
 struct ConsoleScreen {
-    std::string name;
-    std::string module;
+    std::string name{};
+    std::string module{};
     std::uint8_t engine = 0;
     // Request 16 says "missing" for this many queries of the screen before it exists.
     int appears_after = 0;
@@ -61,7 +61,7 @@ struct ConsoleScript {
     // The screens in request-7 order; the first one is current at the start. While there are
     // any, every screen reply's console fields (400 = 1, 401 name, 481 module, 500 engine)
     // follow the current one.
-    std::vector<ConsoleScreen> screens;
+    std::vector<ConsoleScreen> screens{};
     // Byte 106 when requests 16 or 6 name a screen that does not (yet) exist.
     std::uint8_t missing_reason = 1;
     // Status of request 6 for an existing screen: 1 done, 2 done and "discard the previous
@@ -73,8 +73,8 @@ struct ConsoleScript {
 // Reply to the module and protocol commands 30-33.
 struct CommandReply {
     std::uint16_t result = 0;  // bytes 1-2
-    std::string text;          // byte 10.. (at most 89 characters)
-    std::string text2;         // byte 100.. (at most 199 characters)
+    std::string text{};        // byte 10.. (at most 89 characters)
+    std::string text2{};       // byte 100.. (at most 199 characters)
 };
 
 // Transport faults, one-shot, taken by the next request that matches.
@@ -87,7 +87,7 @@ enum class FaultKind {
 
 struct Fault {
     FaultKind kind = FaultKind::kCloseBeforeReply;
-    std::optional<std::uint8_t> on_code;  // nullopt: the next request of any code
+    std::optional<std::uint8_t> on_code{};  // nullopt: the next request of any code
     std::size_t packets = 0;
     std::size_t bytes = 0;
 };
@@ -111,8 +111,8 @@ using ScreenHook = std::function<void(int screen_request, RefScreen &)>;
 using RequestHook = std::function<std::optional<std::vector<Frame>>(const Frame &request)>;
 
 struct Options {
-    std::string address;  // own IPv4, e.g. "127.22.3.1"; required
-    bool listen = true;   // false: connects are refused until SetListening(true)
+    std::string address{};  // own IPv4, e.g. "127.22.3.1"; required
+    bool listen = true;     // false: connects are refused until SetListening(true)
     // Close the listener while a master is connected, so a second master is refused (the
     // agents' behaviour). Off by default: a quick reconnect then waits in the backlog for
     // the old connection's end instead of failing.
@@ -120,13 +120,13 @@ struct Options {
     RefScreen screen = TextScreen({});
     // Decodes the key records; empty: the build's STANDARD.TQK. An unreadable file leaves
     // an empty table (codes then come from the character alone).
-    std::string keyboard_file;
+    std::string keyboard_file{};
 
     // SAP advertising: off while sap_destination is empty. Sent from (address, 36898) to
     // (sap_destination, sap_port) at once, then every sap_interval while unlocked and not
     // connected; a withdrawal (hops 16) on a lock and at Stop() when unlocked.
-    std::string sap_name;
-    std::string sap_destination;
+    std::string sap_name{};
+    std::string sap_destination{};
     std::uint16_t sap_port = kSapPort;
     std::chrono::milliseconds sap_interval{60000};
 };

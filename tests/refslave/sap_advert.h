@@ -3,10 +3,14 @@
 // (address, 36898) with SO_BROADCAST, as every agent sends it.
 #pragma once
 
+#include <netinet/in.h>
+
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "refslave/unique_fd.h"
 
 namespace tqtest::refslave {
 
@@ -25,16 +29,13 @@ class SapSender {
     // Throws std::system_error when the socket cannot be bound.
     SapSender(const std::string &own_ipv4, const std::string &destination_ipv4,
               std::uint16_t destination_port);
-    ~SapSender();
-    SapSender(const SapSender &) = delete;
-    SapSender &operator=(const SapSender &) = delete;
 
     // false when the datagram could not be sent.
     bool Send(const Advertisement &advert);
 
   private:
-    int fd_ = -1;
-    std::array<std::uint8_t, 16> destination_{};  // a sockaddr_in
+    UniqueFd fd_;
+    sockaddr_in destination_{};
 };
 
 }  // namespace tqtest::refslave
