@@ -473,6 +473,71 @@ TEST(RefSlaveServe, ConsoleScriptAnswersQueriesAndSwitches) {
     EXPECT_EQ(GetText(next, 2, 80), "Console");  // cycles back to the first
 }
 
+TEST(RefSlaveServe, PasswordGuardsScreensAndKeys) {
+    RefSlave slave({.address = "127.22.0.9"});
+    slave.SetPassword("Secret");
+    Client master("127.22.0.9");
+    ASSERT_TRUE(master.connected());
+    auto with_password = [](const char *password) {
+        Frame f{};
+        PutCString(f, 2, password, 48);
+        return f;
+    };
+    struct Step {
+        std::uint8_t code;
+        const char *password;
+        std::size_t byte;  // the reply byte that tells
+        std::uint8_t value;
+    };
+    const Step steps[] = {
+        {2, "", 10, 1},        // keys before any password: refused
+        {34, "wrong", 1, 1},   // refused
+        {3, "", 10, 1},        // screen without one: flagged
+        {34, "SECRET", 1, 0},  // accepted, ignoring case
+        {2, "", 10, 0},        // now keys are typed
+        {3, "secret", 10, 0},  // and screens are not flagged
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(testing::Message() << int{s.code} << " '" << s.password << "'");
+        master.Send(s.code, s.code == 2 ? KeysRequest({{0, 0, 0, 0}}) : with_password(s.password));
+        const auto reply = master.Read();
+        ASSERT_TRUE(reply);
+        EXPECT_EQ((*reply)[s.byte], s.value);
+        if (s.code == 3) {
+            ASSERT_TRUE(master.ReadScreen(slave.Screen()).ok);
+        }
+    }
+}
+
+TEST(RefSlaveKeys, RecordsMapBackToKeyCodes) {
+    const auto table = KeyboardTable::Load(TQ_TEST_BIN_DIR "/STANDARD.TQK");
+    ASSERT_TRUE(table);
+    struct Case {
+        std::uint8_t character, scan;
+        std::uint16_t shift;
+        int code;
+    };
+    const Case cases[] = {
+        {0, 0, 0x08, 0},    // the closing record, whatever the shift state
+        {'a', 30, 0, 'a'},  // a plain character
+        {'A', 30, 1, 'A'},  // a shifted character stays plain (not Shift+'a')
+        {13, 28, 0, 13},    // Enter (key 10 is typed as 13)
+        {0, 72, 0, 274},    // Up
+        {0, 113, 8, 615},   // Alt+F10
+        {0, 15, 4, 1006},   // Ctrl+Shift+Tab has no entry: the plain key plus Ctrl
+        {200, 0, 0, 200},   // an empty entry below 256: the code is the character
+        {0, 250, 0, -1},    // nothing sends this
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(table->KeyCode(c.character, c.scan, c.shift), c.code);
+        if (c.code > 0) {
+            EXPECT_TRUE(table->IsKey(c.character, c.scan, c.shift, c.code));
+        }
+    }
+    EXPECT_FALSE(table->IsKey(0, 113, 0, 615));  // Alt+F10 without the Alt bit
+}
+
 // ---- advertising --------------------------------------------------------------------------
 
 class Directory {

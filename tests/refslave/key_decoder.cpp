@@ -52,10 +52,18 @@ int KeyboardTable::KeyCode(std::uint8_t character, std::uint8_t scan, std::uint1
         return -1;
     };
     const int base = ModifierBase(shift);
-    if (base != 0) {
+    // Shift: typed text is full of shifted characters, which are plain codes with the Shift
+    // bit, so the plain codes come first. Alt and Ctrl: their own range first, then the
+    // plain key the master falls back to when the modifier's entry is empty.
+    if (base == kShiftBase) {
+        if (int k = lowest_in(0, kAltBase); k >= 0) return k;
         if (int k = lowest_in(base, base + kAltBase); k >= 0) return k;
+    } else if (base != 0) {
+        if (int k = lowest_in(base, base + kAltBase); k >= 0) return k;
+        if (int k = lowest_in(0, kAltBase); k >= 0) return k + base;
+    } else if (int k = lowest_in(0, kAltBase); k >= 0) {
+        return k;
     }
-    if (int k = lowest_in(0, kAltBase); k >= 0) return base == kShiftBase ? k : k + base;
     return character != 0 ? character : -1;
 }
 

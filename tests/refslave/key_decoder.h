@@ -31,13 +31,14 @@ class KeyboardTable {
     std::pair<std::uint8_t, std::uint8_t> Entry(int code) const;
 
     // The key code a record stands for, -1 when none fits. The record (0, 0) is key 0 (it
-    // ends every typing request). Otherwise the modifier range the shift bits select, in the
-    // master's order (Alt 0x08, Ctrl 0x04, Shift 0x03), is searched first, then the plain
-    // codes 0-349; within a range the lowest code with that entry wins (the table holds
-    // duplicates, e.g. Alt+'a' and Alt+'A'). A plain match under Alt or Ctrl gets that
-    // range's base added (the master falls back to the plain entry when the modifier's is
-    // empty); under Shift it stays plain (shifted characters carry the Shift bit). With no
-    // entry at all, a non-zero character is its own code (an empty entry below 256).
+    // ends every typing request). Under Alt or Ctrl (the master's precedence: Alt 0x08,
+    // then Ctrl 0x04) that modifier's range is searched first, then the plain codes 0-349
+    // with the range's base added (the master falls back to the plain entry when the
+    // modifier's is empty). Under Shift (0x03) the plain codes come first (shifted
+    // characters are plain codes carrying the Shift bit), then the Shift range. Without
+    // modifiers, the plain codes. Within a range the lowest code with that entry wins (the
+    // table holds duplicates, e.g. Alt+'a' and Alt+'A'). With no entry at all, a non-zero
+    // character is its own code (an empty entry below 256).
     int KeyCode(std::uint8_t character, std::uint8_t scan, std::uint16_t shift) const;
 
     // Whether the record is what the master sends for `code` (the entry, or the code itself

@@ -316,7 +316,7 @@ RefScreen RefSlave::Screen() const {
 
 void RefSlave::SetPassword(std::string password) {
     std::lock_guard lock(impl_->mu);
-    impl_->responder.script().password = std::move(password);
+    impl_->responder.SetPassword(std::move(password));
 }
 
 void RefSlave::SetKeyReply(KeyReply reply) {

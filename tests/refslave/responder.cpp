@@ -45,6 +45,11 @@ void Responder::SetConsole(ConsoleScript console) {
     console_queries_.assign(script_.console.screens.size(), 0);
 }
 
+void Responder::SetPassword(std::string password) {
+    script_.password = std::move(password);
+    password_ok_ = script_.password.empty();
+}
+
 void Responder::OnConnect() {
     password_ok_ = script_.password.empty();
 }

@@ -42,6 +42,8 @@ class Responder {
     void OnDisconnect();
     // The reply packets for one request (empty: no reply); byte 0 is left to the sender.
     std::vector<Frame> Respond(const Frame &request);
+    // A new password is owed again by the current connection (empty: none needed).
+    void SetPassword(std::string password);
     // Replaces the console script and starts again at its first screen.
     void SetConsole(ConsoleScript console);
 

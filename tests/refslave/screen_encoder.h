@@ -16,7 +16,7 @@ namespace tqtest::refslave {
 // One pass over `cells` cells of `width` bytes each (the attribute pass with the attribute
 // width, the character pass with width 1), ending with the end record. A repeat record can
 // only stand for cells whose bytes are all equal (its data byte fills every byte), so other
-// multi-byte cells go into literal records.
+// multi-byte cells go into literal records. The width is at least 1.
 void EncodePass(StreamWriter &writer, std::span<const std::uint8_t> bytes, unsigned width);
 
 // The stream packets of the screen (empty when the header is the whole reply).
