@@ -104,6 +104,10 @@ int main(int argc, char **argv) {
     }
 
     // The stop signals are read from a descriptor in the poll loop: no handler, no races.
+    // A shell that starts a background job ignores SIGINT for it; an ignored signal never
+    // reaches the descriptor, so take the default back first.
+    std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGINT, SIG_DFL);
     sigset_t stop_signals;
     sigemptyset(&stop_signals);
     sigaddset(&stop_signals, SIGTERM);
