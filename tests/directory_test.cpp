@@ -18,6 +18,7 @@
 #include "platform/net/socket_setup.h"
 #include "platform/net/unique_fd.h"
 #include "support/child_process.h"
+#include "support/directory_daemon.h"
 
 namespace {
 
@@ -26,36 +27,9 @@ using tq::net::Ipv4Address;
 
 constexpr std::uint16_t kOtherType = 0x7777;  // a service type no other test scans for
 
-std::string daemon_path() {
-    return std::string(TQ_TEST_BIN_DIR) + "/tqdird";
-}
+std::string daemon_path() { return tqtest::DirectoryDaemon::program(); }
 
-// A tqdird on `address` with one-second advertising periods; the client calls of this
-// process are pointed at it.
-class Daemon {
-  public:
-    explicit Daemon(Ipv4Address address, std::vector<std::string> extra = {"--no-broadcast"})
-        : address_(address), child_(arguments(address, std::move(extra))) {
-        ::setenv("TQ_DIRECTORY", tq::net::to_text(address).c_str(), 1);
-        // Ready once it answers (found or not); before that the port refuses.
-        ready_ = tqtest::wait_until([] { return ask_directory({}).has_value(); });
-    }
-
-    bool ready() const { return ready_; }
-    tqtest::RunningChild &child() { return child_; }
-
-  private:
-    static std::vector<std::string> arguments(Ipv4Address address, std::vector<std::string> extra) {
-        std::vector<std::string> argv = {daemon_path(), "--listen", tq::net::to_text(address),
-                                         "--expire", "1"};
-        argv.insert(argv.end(), extra.begin(), extra.end());
-        return argv;
-    }
-
-    Ipv4Address address_;
-    tqtest::RunningChild child_;
-    bool ready_ = false;
-};
+using Daemon = tqtest::DirectoryDaemon;
 
 // Sends advertisements from its own address, as an agent's SAP sender does.
 class Advertiser {

@@ -1,0 +1,44 @@
+// A directory daemon for one test: tqdird as a child on the test's own loopback address,
+// with one-second advertising periods, and the client calls of this process pointed at it.
+// Tests that use it link the directory client and the transport objects.
+#pragma once
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/directory/directory_client.h"
+#include "platform/net/ipv4_address.h"
+#include "support/child_process.h"
+
+namespace tqtest {
+
+class DirectoryDaemon {
+public:
+    explicit DirectoryDaemon(tq::net::Ipv4Address address,
+                             std::vector<std::string> extra = {"--no-broadcast"})
+        : child_(arguments(address, std::move(extra))) {
+        ::setenv("TQ_DIRECTORY", tq::net::to_text(address).c_str(), 1);
+        // Ready once it answers (found or not); before that the port refuses.
+        ready_ = wait_until([] { return tq::directory::ask_directory({}).has_value(); });
+    }
+
+    bool ready() const { return ready_; }
+    RunningChild &child() { return child_; }
+
+    static std::string program() { return std::string(TQ_TEST_BIN_DIR) + "/tqdird"; }
+
+private:
+    static std::vector<std::string> arguments(tq::net::Ipv4Address address,
+                                              std::vector<std::string> extra) {
+        std::vector<std::string> argv = {program(), "--listen", tq::net::to_text(address),
+                                         "--expire", "1"};
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        return argv;
+    }
+
+    RunningChild child_;
+    bool ready_ = false;
+};
+
+}  // namespace tqtest
