@@ -218,7 +218,8 @@ std::vector<Case> cases() {
         {"EscapeRestartsASequence", "\033[5\033[2;2HX", {{1, " X"}}, 1, 2},
         {"EscapeIgnoresTabAndReturn", "ab\033\rc\033\td", {{0, "abcd"}}, 0, 4},
         {"IntermediateBytesSwallowTheFinal", "\033#8\033[1 q\033%G\033( BX", {{0, "X"}}, 0, 1},
-        {"KeypadSequencesTakeOneMoreByte", "\033=x\033>yz", {{0, "z"}}, 0, 1},
+        // Keypad modes end at "=" and ">": the shell prompt after a full-screen program follows.
+        {"KeypadModesAreWholeSequences", "\033=x\033>$ ", {{0, "x$ "}}, 0, 3},
         {"ModesReportsAndPrivateSequencesAreIgnored",
          "\033[?25l\033[?1;7h\033[4h\033[20l\033[6n\033[c\033[>c\033[2;1;1;112;112;1;0xX",
          {{0, "X"}}, 0, 1},

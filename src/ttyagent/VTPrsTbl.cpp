@@ -49,7 +49,7 @@ constexpr Span kEscSpans[] = {
     {'7',  '7',  A::SaveCursor},
     {'8',  '8',  A::RestoreCursor},
     {'9',  '<',  A::Ground},
-    {'=',  '>',  A::Intermediate},
+    {'=',  '>',  A::Ground},        // keypad modes: whole sequences, not intermediates
     {'?',  '?',  A::Ground},
     {'@',  '@',  A::Attribute},
     {'A',  'C',  A::Ground},
