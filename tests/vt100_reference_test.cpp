@@ -5,7 +5,10 @@
 // Line-drawing characters: the image keeps codes 0x00-0x1E and 0x7F, the reference keeps
 // Unicode glyphs; each of our codes is mapped to the glyph the reference shows for the same
 // character in the line-drawing set, learnt from the reference itself. Blank cells the
-// reference has never written read as 0 there and as a blank here.
+// reference has never written read as 0 there and as a blank here. With a wrap pending the
+// reference's cursor stays in the last column while ours stands one past it. Bytes with the
+// top bit set differ (the reference reads them as Latin-1 and C1 controls): the recordings
+// are plain ASCII but for one probe byte that vi overwrites before its next line feed.
 #include <gtest/gtest.h>
 #include <vterm.h>
 

@@ -225,6 +225,7 @@ void Emulator::print(std::uint8_t character) {
         set_index = block_.single_shift;
         block_.single_shift = 0;
     }
+    // Set indices live in the shared block; never index past its four designators.
     auto glyph = translate(block_.sets[set_index & 3], character);
     if (!glyph) return;
     if (block_.cursor_column > kLastColumn) {
