@@ -91,6 +91,11 @@ TQ_API unsigned char *get_keyData(void);
 TQ_API short Send(void);
 TQ_API short ListenLoop(void);
 TQ_API short tqShutDownConnection(void);
+TQ_API short tqSendPacket(const void *data, short length);  /* console slaves only */
+TQ_API short tqListenForPacket(void *buffer, short length); /* console slaves only */
+TQ_API short tqSetNumPeeks(int count);
+TQ_API short tqIsSlavePassword(const char *password); /* 1 accepted, 0 refused, -1 no reply */
+TQ_API char *tqGetNetMessage(void);
 TQ_API short tqGetScreen(void);
 
 /* ---- slave directory ---------------------------------------------------------------- */

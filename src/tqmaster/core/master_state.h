@@ -104,12 +104,34 @@ struct ScreenImage {
     std::vector<char> text;  // rows x columns + 1, empty before the first screen
 };
 
+namespace net {
+struct SpxControlBlock;
+}
+
+// Closes an SPX endpoint (connection, socket, control block); defined by the session code.
+struct SpxEndpointCloser {
+    void operator()(net::SpxControlBlock *block) const;
+};
+
+// The session with the current slave. Which slave that is, its type and whether it is
+// connected are kept in the slave directory's state.
+struct SessionState {
+    std::unique_ptr<net::SpxControlBlock, SpxEndpointCloser> endpoint;
+    std::uint16_t local_socket = 0;
+    std::uint8_t send_sequence = 0;
+    std::uint32_t network = 0;  // an identifier without "/" keeps the previous network
+    std::array<std::uint8_t, 512> send_buffer{};
+    std::array<std::uint8_t, 512> receive_buffer{};
+    std::array<char, 256> network_message{};
+};
+
 struct MasterState {
     ReportingState reporting;
     CatalogueState catalogue;
     StartupState startup;
     SlaveDirectoryState slaves;
     ScreenImage screen;
+    SessionState session;
     std::vector<std::uint8_t> keyboard_table;  // 2800 bytes while started
     text::TextState text;
     config::ConfigState config;

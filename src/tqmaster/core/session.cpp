@@ -1,19 +1,229 @@
-// The session with the current slave.
+// The session with the current slave: opening and closing the SPX endpoint, connecting,
+// sending one request, receiving one reply, and ending the connection. Every wait is the
+// transport's request-then-poll: start a request, then poll it to completion.
 #include "tqmaster/core/session.h"
 
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "platform/net/spx.h"
+#include "tqmaster.h"
 #include "tqmaster/core/master_state.h"
+#include "tqmaster/core/reporting.h"
+#include "tqmaster/core/slave_address.h"
+#include "tqmaster/core/slave_directory.h"
 
-namespace tq::session {
+namespace tq {
 
-void close_endpoint() {}
+void SpxEndpointCloser::operator()(net::SpxControlBlock *block) const {
+    if (!block) return;
+    net::SpxCloseConnection(block);
+    net::SpxCloseSocket(block);
+    net::SpxFreeControlBlock(block);
+}
 
-}  // namespace tq::session
+namespace session {
+namespace {
 
-extern "C" short tqShutDownConnection(void) {
-    auto &slaves = tq::master().slaves;
-    if (slaves.connected) {
-        slaves.connected = false;
-        slaves.current = -1;
+constexpr std::chrono::milliseconds kEstablishPause{10};
+// Polling an establish waits as briefly as the transport allows.
+constexpr int kShortestWait = 1;
+// The transport reports no status while an establish is pending; a connect abandoned because
+// the slave stopped advertising then fails with the lock failure's error number.
+constexpr short kStoppedAdvertising = 1145;
+
+auto &state() {
+    return master().session;
+}
+auto &slaves() {
+    return master().slaves;
+}
+
+// Transport statuses are 32-bit; messages show them as numbers and the error number keeps
+// their low 16 bits.
+long as_long(std::uint32_t status) {
+    return static_cast<long>(status);
+}
+short as_error(std::uint32_t status) {
+    return static_cast<short>(status & 0xFFFF);
+}
+
+bool connection_gone(std::uint32_t status) {
+    return status == net::kStatusConnectionGone || status == net::kStatusConnectionGoneAlt;
+}
+
+// Waits for the pending request without a time limit and returns its status.
+std::uint32_t wait_for_completion(net::SpxControlBlock *block) {
+    while (net::SpxCheckRequestComplete(block, -1) > 0) {
+    }
+    return net::SpxRequestStatus(block);
+}
+
+short open_endpoint() {
+    auto &session = state();
+    net::SpxControlBlock *raw = nullptr;
+    std::uint32_t status = net::SpxAllocateControlBlock(2, 0, &raw);
+    if (status != 0 || !raw) {
+        log_error_message(false, 101, {static_cast<int>(session.local_socket)});
+        return MyMasterQuit(as_error(status));
+    }
+    session.endpoint.reset(raw);
+    session.local_socket = 0;
+    status = net::SpxOpenSocket(raw, &session.local_socket);
+    if (status != 0) {
+        log_error_message(false, 101, {static_cast<int>(session.local_socket)});
+        close_endpoint();
+        return MyMasterQuit(as_error(status));
+    }
+    status = net::SpxOpenConnection(raw);
+    if (status != 0) {
+        log_error_message(false, 103, {static_cast<long>(session.local_socket)});
+        close_endpoint();
+        return MyMasterQuit(1079);
     }
     return 0;
 }
+
+// Messages 38 and 39 come with no arguments; the caller returns MyMasterQuit's result.
+short fail_not_connected() {
+    return fail_with(39, 1143);
+}
+
+short fail_connection_lost() {
+    slaves().connected = false;
+    return fail_with(38, 1078);
+}
+
+short fail_transfer(int message_number, std::uint32_t status) {
+    log_error_message(false, message_number, {as_long(status), as_long(status)});
+    slaves().connected = false;
+    close_endpoint();
+    return MyMasterQuit(as_error(status));
+}
+
+// Sends or receives the whole packet through the endpoint and reports a failure.
+short transfer(bool sending) {
+    auto &session = state();
+    net::SpxControlBlock *block = session.endpoint.get();
+    if (!block || !slaves().connected) return fail_not_connected();
+    net::SpxFragment fragment{sending ? session.send_buffer.data() : session.receive_buffer.data(),
+                              kPacketSize};
+    std::uint32_t status =
+        sending ? net::SpxSendMessage(block, fragment) : net::SpxReceiveMessage(block, fragment);
+    if (status == 0) status = wait_for_completion(block);
+    if (status == 0) return 0;
+    if (connection_gone(status)) return fail_connection_lost();
+    return fail_transfer(sending ? 107 : 108, status);
+}
+
+}  // namespace
+
+void close_endpoint() {
+    state().endpoint.reset();
+    slaves().connected = false;
+}
+
+short connect(const char *identifier, const char *advertised_name) {
+    auto &session = state();
+    session.send_sequence = 0;
+    if (!session.endpoint && open_endpoint() != 0) return -1;
+    slaves().connected = false;
+    const char *id = identifier ? identifier : "";
+    net::IpxAddress address = slave_address(id, session.network);
+    net::SpxControlBlock *block = session.endpoint.get();
+
+    std::uint32_t status = net::SpxEstablishConnection(block, address.data());
+    if (status == 0) {
+        while (net::SpxCheckRequestComplete(block, kShortestWait) > 0) {
+            if (advertised_name && !advertised_name_matches(advertised_name, id)) {
+                std::uint32_t pending = net::SpxRequestStatus(block);
+                log_error_message(false, 441, {1, advertised_name});
+                close_endpoint();
+                return MyMasterQuit(pending ? as_error(pending) : kStoppedAdvertising);
+            }
+            std::this_thread::sleep_for(kEstablishPause);
+        }
+        status = net::SpxRequestStatus(block);
+    }
+    if (status != 0) {
+        // A failed establish leaves nothing worth keeping; the next connect starts afresh.
+        log_error_message(false, 102, {as_long(status), as_long(status)});
+        close_endpoint();
+        return MyMasterQuit(as_error(status));
+    }
+    slaves().connected = true;
+    return 0;
+}
+
+PacketBytes request_packet() {
+    return PacketBytes(state().send_buffer);
+}
+ConstPacketBytes reply_packet() {
+    return ConstPacketBytes(state().receive_buffer);
+}
+
+short send_request(std::uint8_t code) {
+    state().send_buffer[1] = code;
+    return Send();
+}
+
+short exchange(std::uint8_t code) {
+    if (send_request(code) != 0) return -1;
+    return ListenLoop();
+}
+
+void set_network_message(const char *text) {
+    auto &message = state().network_message;
+    std::strncpy(message.data(), text ? text : "", message.size() - 1);
+    message.back() = '\0';
+}
+
+void clear_network_message() {
+    state().network_message.fill('\0');
+}
+
+}  // namespace session
+}  // namespace tq
+
+using tq::master;
+
+extern "C" {
+
+unsigned char *get_sendData(void) {
+    return master().session.send_buffer.data();
+}
+unsigned char *get_keyData(void) {
+    return master().session.receive_buffer.data();
+}
+
+short Send(void) {
+    auto &session = master().session;
+    if (!session.endpoint || !master().slaves.connected) return tq::session::fail_not_connected();
+    session.send_buffer[0] = session.send_sequence++;
+    return tq::session::transfer(true);
+}
+
+short ListenLoop(void) {
+    return tq::session::transfer(false);
+}
+
+short tqShutDownConnection(void) {
+    auto &slaves = master().slaves;
+    if (!slaves.connected) return 0;
+    slaves.connected = false;
+    // After the endpoint was closed there is no connection left to terminate.
+    if (auto *block = master().session.endpoint.get()) {
+        if (tq::net::SpxTerminateConnection(block) == 0) tq::session::wait_for_completion(block);
+    }
+    slaves.current = -1;
+    return 0;
+}
+
+}  // extern "C"
+
+// The directory look-up belongs to the slave directory; until its definition is linked in,
+// this weak one takes a name as still advertised, so a connect never gives up on its account.
+namespace tq {
+[[gnu::weak]] bool advertised_name_matches(const char *, const char *) { return true; }
+}  // namespace tq

@@ -11,6 +11,7 @@
 #include "tqmaster/core/lifecycle.h"
 #include "tqmaster/core/master_state.h"
 #include "tqmaster/core/reporting.h"
+#include "tqmaster/core/session.h"
 #include "config/config_state.h"
 
 namespace tq {
@@ -44,6 +45,7 @@ void close_log_files() {
 }
 
 void clean_up() {
+    session::close_endpoint();
     close_log_files();
     master().keyboard_table.clear();
     master().keyboard_table.shrink_to_fit();
