@@ -96,7 +96,57 @@ TQ_API short tqListenForPacket(void *buffer, short length); /* console slaves on
 TQ_API short tqSetNumPeeks(int count);
 TQ_API short tqIsSlavePassword(const char *password); /* 1 accepted, 0 refused, -1 no reply */
 TQ_API char *tqGetNetMessage(void);
+
+/* ---- screen image ------------------------------------------------------------------- */
+typedef void (*TQSCREENHOOK)(void);
+
 TQ_API short tqGetScreen(void);
+TQ_API char *tqGetScreenText(void);
+TQ_API unsigned char *tqGetScreenAttributes(void); /* null before the first screen */
+TQ_API char *tqGetWindowText(void);
+TQ_API unsigned char *tqGetWindowAttributes(void);
+TQ_API unsigned short tqGetCursorX(void);
+TQ_API unsigned short tqGetCursorY(void);
+TQ_API short tqCursorIsAtPos(unsigned short column, unsigned short row);
+TQ_API unsigned short tqGetSlaveRows(void);
+TQ_API unsigned short tqGetSlaveColumns(void);
+TQ_API unsigned short tqGetSlaveVideoMode(void);
+TQ_API unsigned short tqBeepOccurred(void);
+TQ_API short tqInstallScreenHook(TQSCREENHOOK hook);
+TQ_API char *tqGetScreenSubText(char *buffer, short size, const char *start, const char *end);
+TQ_API char *tqGetWindowSubText(char *buffer, short size, const char *start, const char *end);
+TQ_API char *tqGetTextBeforeCursor(void);
+TQ_API short tqIsTextBeforeCursor(const char *text);
+TQ_API short tqCursorIsAtPrompt(void);
+TQ_API void tqDisplayScreen(void);
+TQ_API void tqDisplayWindow(void);
+
+/* ---- keystrokes --------------------------------------------------------------------- */
+/* Shift flags: 0x01 Shift, 0x02 the other Shift, 0x04 Ctrl, 0x08 Alt, 0x40 Caps Lock. */
+typedef void (*TQSLAVEFUNC)(void);
+
+TQ_API short tqType(const char *format, ...) TQ_PRINTF(1, 2);       /* at most 120 characters */
+TQ_API short tqSimpleType(const char *format, ...) TQ_PRINTF(1, 2); /* no screen fetched */
+TQ_API short tqEnter(const char *text);
+TQ_API short tqTypeInt(unsigned int key);
+TQ_API short tqSimpleTypeInt(unsigned int key);
+TQ_API short tqShiftTypeInt(unsigned short shift, unsigned int key);
+TQ_API short tqSimpleShiftTypeInt(unsigned short shift, unsigned int key);
+TQ_API short tqMultipleTypeInt(unsigned int key, short count); /* count at most 120 */
+TQ_API short tqDelayTypeInt(unsigned int key, unsigned int milliseconds);
+TQ_API short tqSetTerminateString(const char *format, ...) TQ_PRINTF(1, 2);
+TQ_API short tqSetSlaveKeyboardMode(short mode);
+TQ_API short tqGetSlaveKeyboardMode(void);
+TQ_API short tqSetSlaveHardwareDelay(int delay);
+TQ_API int tqGetSlaveHardwareDelay(void);
+TQ_API short tqSetShiftState(unsigned short shift_state);
+TQ_API short tqSetDelayTime(unsigned int milliseconds);
+TQ_API unsigned int tqGetDelayTime(void);
+/* The slave lists end with -1. */
+TQ_API short tqExecuteAllSlaves(TQSLAVEFUNC function);
+TQ_API short tqExecuteSelectedSlaves(TQSLAVEFUNC function, ...);
+TQ_API short tqSyncTypeInt(const char *name, unsigned int key);
+TQ_API short tqSyncTypeIntSelectedSlaves(const char *name, unsigned int key, int lead, ...);
 
 /* ---- slave directory ---------------------------------------------------------------- */
 TQ_API short tqRegisterSlave(const char *identifier, const char *short_name, const char *os,

@@ -3,7 +3,6 @@
 // the same on every machine.
 #include "tqmaster/core/catalogue_search.h"
 
-#include <dlfcn.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -11,6 +10,8 @@
 #include <filesystem>
 #include <sstream>
 #include <vector>
+
+#include "tqmaster/core/data_directories.h"
 
 namespace tq::catalogue {
 namespace {
@@ -75,16 +76,6 @@ std::optional<std::string> in_first_nls_folder(const std::string &file_name,
     return std::nullopt;
 }
 
-// The data folder of an installed copy: share/tarquill beside the lib folder that holds
-// this library, wherever the copy was installed.
-std::string installed_data_directory() {
-    Dl_info info{};
-    if (!dladdr(reinterpret_cast<void *>(&installed_data_directory), &info) || !info.dli_fname)
-        return {};
-    std::filesystem::path library = info.dli_fname;
-    return (library.parent_path().parent_path() / "share" / "tarquill").string();
-}
-
 }  // namespace
 
 std::optional<std::string> find_catalogue(const std::string &file_name,
@@ -97,12 +88,9 @@ std::optional<std::string> find_catalogue(const std::string &file_name,
         return candidate;
     if (auto found = in_first_nls_folder(file_name, load_directory)) return found;
     // Installed programs keep their catalogues in the shared data folder.
-    if (std::string candidate = join(installed_data_directory(), file_name); is_file(candidate))
-        return candidate;
-#ifdef TQ_INSTALL_DATADIR
-    if (std::string candidate = join(TQ_INSTALL_DATADIR, file_name); is_file(candidate))
-        return candidate;
-#endif
+    for (const auto &directory : installed_data_directories())
+        if (std::string candidate = join(directory, file_name); is_file(candidate))
+            return candidate;
     return std::nullopt;
 }
 

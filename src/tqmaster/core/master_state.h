@@ -101,7 +101,26 @@ struct SlaveDirectoryState {
 struct ScreenImage {
     int rows = 25;
     int columns = 80;
-    std::vector<char> text;  // rows x columns + 1, empty before the first screen
+    std::vector<char> text;                // rows x columns + 1, empty before the first screen
+    std::vector<std::uint8_t> attributes;  // attribute_width bytes a cell, little-endian
+    std::vector<char> window_text;         // the defined window or the current portal
+    std::vector<std::uint8_t> window_attributes;
+    unsigned attribute_width = 1;  // 1, 2 or 4
+    std::uint8_t cursor_column = 0;
+    std::uint8_t cursor_row = 0;
+    std::uint8_t video_mode = 0;
+    bool text_mode = true;
+    std::uint8_t beep = 0;
+    std::string machine_type;  // workstations only, e.g. "IBM", "PC98"
+    TQSCREENHOOK hook = nullptr;
+    bool hook_failed = false;  // a hook sets it to make the reception fail
+    bool window_defined = false;
+    unsigned window_x = 0, window_y = 0, window_width = 0, window_height = 0;
+    // What a console slave (type 3) last reported about the screen it shows.
+    bool console_present = false;
+    std::string console_screen_name;
+    std::string console_module_name;
+    std::uint8_t console_engine = 0;
 };
 
 namespace net {
@@ -125,6 +144,14 @@ struct SessionState {
     std::array<char, 256> network_message{};
 };
 
+struct KeyboardState {
+    std::string file_name;   // the keyboard file the table was last loaded from
+    unsigned delay_ms = 50;  // slept after every typing request
+    int mode = 0;            // the slave's keyboard mode from the last screen reply
+    int hardware_delay = 1;
+    std::uint16_t shift_state = 0;
+};
+
 struct MasterState {
     ReportingState reporting;
     CatalogueState catalogue;
@@ -132,6 +159,7 @@ struct MasterState {
     SlaveDirectoryState slaves;
     ScreenImage screen;
     SessionState session;
+    KeyboardState keyboard;
     std::vector<std::uint8_t> keyboard_table;  // 2800 bytes while started
     text::TextState text;
     config::ConfigState config;

@@ -49,6 +49,7 @@ void clean_up() {
     close_log_files();
     master().keyboard_table.clear();
     master().keyboard_table.shrink_to_fit();
+    master().keyboard = KeyboardState{};
     DeRegisterAllSlaves();
     config::release_config_state();
     catalogue::close_all();
