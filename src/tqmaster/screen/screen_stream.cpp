@@ -52,7 +52,7 @@ class PassTarget {
 
     void fill(std::uint64_t n, std::uint8_t value) {
         std::size_t k = room(n);
-        std::memset(buffer_.data() + filled_, value, k);
+        if (k) std::memset(buffer_.data() + filled_, value, k);
         filled_ += k;
     }
     void copy(std::span<const std::uint8_t> bytes) {
