@@ -177,6 +177,18 @@ TEST_F(Keys, TypingReplies) {
     slave.OnKeys([](const KeyInput &in, RefScreen &s) { s.Write(0, 0, in.text); });
     ASSERT_EQ(tqSimpleType("typed"), 0);
     EXPECT_EQ(std::string(tqGetScreenText(), 5), "typed");
+
+    // A refused screen among them fails the typing, and the final reply is still read.
+    RefScreen bad = TextScreen({"bad"});
+    bad.machine_type = "PS55";
+    bad.attribute_width = 3;
+    slave.SetScreen(bad);
+    EXPECT_EQ(tqSimpleType("k"), -1);
+    EXPECT_EQ(tqGetErrno(), 1146);
+    slave.SetKeyReply({});
+    slave.SetScreen(TextScreen({"fine"}));
+    ASSERT_EQ(tqGetScreen(), 0);
+    EXPECT_EQ(std::string(tqGetScreenText(), 4), "fine");
 }
 
 TEST_F(Keys, WorkstationRequests) {

@@ -87,20 +87,22 @@ Keyboard current_keyboard() {
 
 short read_typing_reply(bool check_refusal) {
     if (ListenLoop() != 0) return -1;
+    short result = 0;
     for (;;) {
         auto reply = session::reply_packet();
         std::uint8_t status = reply[1];
         if (status == 1) {
-            if (!check_refusal) return 0;
+            if (!check_refusal) return result;
             std::string text = get_text(reply, kReplyText, kReplyTextField);
             log_error_message(false, 228, {text.c_str(), ""});
             return MyMasterQuit(reply[kReason] == 1 ? 1009 : 1111);
         }
         if (reply[kPasswordFlag] == 1) return fail_with(407, 1140);
-        if (status == 0) return 0;
-        // Some slaves answer a typing request with screens before the final reply.
-        if (screen::receive_screen_from_header() != 0) return -1;
-        if (ListenLoop() != 0) return -1;
+        if (status == 0) return result;
+        // Some slaves answer a typing request with screens before the final reply. A screen
+        // that fails has still been read whole, so the final reply is read all the same.
+        if (screen::receive_screen_from_header() != 0) result = -1;
+        if (!master().slaves.connected || ListenLoop() != 0) return -1;
     }
 }
 
