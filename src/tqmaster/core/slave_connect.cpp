@@ -1,25 +1,165 @@
-// Connecting to slaves, locking and unlocking. The session transport is not part of this
-// build yet: a connect fails as a refused connection, and the directory of advertised
-// slaves is empty, so locking finds nothing. Start-up and shutdown already go through here.
+// Connecting to slaves and the requests that manage them: switching the current slave,
+// locking (stop advertising) and unlocking, attaching by name, turning advertising on and
+// off, and renaming. Advertised slaves are found through the directory client.
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
 #include <thread>
 
+#include "platform/directory/zvcal.h"
 #include "tqmaster/core/master_state.h"
 #include "tqmaster/core/reporting.h"
+#include "tqmaster/core/session.h"
+#include "tqmaster/core/slave_directory.h"
+#include "tqmaster/screen/dbcs.h"
 
 namespace tq {
 namespace {
 
-// The status a refused connection reports (its low 16 bits avoid the library's error numbers).
-constexpr int kConnectionRefused = 111;
+namespace zv = tq::directory;
 
-short lock_slaves(const char *, short count, short force) {
-    // No advertised slave can be found without the directory client.
-    if (force) return 0;
-    return fail_with(441, 1145, {static_cast<int>(count), ""});
+constexpr int kLockedDuringLock = 2;
+constexpr std::uint8_t kLockRequest = 8;
+constexpr std::uint8_t kUnlockRequest = 9;
+constexpr std::uint8_t kRenameRequest = 21;
+
+auto &slaves() { return master().slaves; }
+SlaveRecord &record(short index) { return slaves().records[static_cast<std::size_t>(index)]; }
+
+// Sends a request without payload and returns its reply status, or -1 when the exchange
+// failed (after its message).
+int exchange(std::uint8_t code) {
+    if (session::exchange(code) != 0) return -1;
+    return session::reply_packet()[1];
+}
+
+// Positions 1-3, 4-9, 10-13, 14-17 and 38-47 of a SAP name; positions past its end are empty.
+std::string sap_part(const std::string &name, std::size_t from, std::size_t width) {
+    return from < name.size() ? name.substr(from, width) : std::string();
+}
+
+std::string identifier_from(const std::uint8_t value[10]) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%02X%02X%02X%02X/%02X%02X%02X%02X%02X%02X", value[0],
+                  value[1], value[2], value[3], value[4], value[5], value[6], value[7], value[8],
+                  value[9]);
+    return text;
+}
+
+// Reads the "NET_ADDRESS" of an advertised name: 0, or the message and error of the step
+// that failed (222/1076 finding the property, 223/1077 reading it).
+struct AddressLookup {
+    int message = 0;
+    short error = 0;
+    std::string identifier;
+};
+
+AddressLookup look_up_address(std::uint16_t connection, const char *name) {
+    std::int32_t sequence = -1;
+    char property[16] = {};
+    std::uint8_t flags = 0, security = 0, has_value = 0, more = 0;
+    if (zv::ZVScanProperty(connection, name, zv::kSlaveObjectType, "NET_ADDRESS", &sequence,
+                           property, &flags, &security, &has_value, &more) != 0)
+        return {222, 1076, {}};
+    std::uint8_t value[128] = {};
+    if (zv::ZVReadPropertyValue(connection, name, zv::kSlaveObjectType, "NET_ADDRESS", 1, value,
+                                &more, &flags) != 0)
+        return {223, 1077, {}};
+    return {0, 0, identifier_from(value)};
+}
+
+// Puts every record locked by the running operation back in use and unlocks it again.
+short release_locked_during_lock() {
+    short result = 0;
+    for (std::size_t i = 0; i < slaves().records.size(); ++i) {
+        if (slaves().records[i].state != kLockedDuringLock) continue;
+        slaves().records[i].state = 0;
+        if (tqUnlockSlave(static_cast<short>(i)) != 0) result = -1;
+    }
+    return result;
+}
+
+void keep_locked_during_lock() {
+    for (auto &r : slaves().records)
+        if (r.state == kLockedDuringLock) r.state = 0;
+}
+
+void reconnect(short previous) {
+    if (previous != -1 && previous != slaves().current && check_slave_index(previous) == 0)
+        connect_as_current(previous, nullptr);
+}
+
+// Registers an advertised object and locks it; 1 locked, 0 not (refused or unreachable),
+// -1 to abort the whole operation.
+int lock_one(std::uint16_t connection, const char *name) {
+    AddressLookup address = look_up_address(connection, name);
+    if (address.message) return fail_with(address.message, address.error);
+    std::string full = name;
+    short index = tqRegisterSlave(address.identifier.c_str(), sap_part(full, 0, 3).c_str(),
+                                  sap_part(full, 3, 6).c_str(), sap_part(full, 9, 4).c_str(),
+                                  sap_part(full, 13, 4).c_str(), sap_part(full, 37, 10).c_str());
+    if (index == -1 || tqRegisterSlaveName(address.identifier.c_str(), name) == -1) return -1;
+    if (connect_as_current(index, name) != 0) {
+        record(index).state = 1;
+        return 0;
+    }
+    int status = exchange(kLockRequest);
+    tqShutDownConnection();
+    if (status < 0) return -1;
+    if (status != 0) {
+        record(index).state = 1;
+        return 0;
+    }
+    record(index).locked_by_this_program = 1;
+    record(index).state = kLockedDuringLock;
+    slaves().current = -1;
+    return 1;
+}
+
+short turn_advertising(const char *identifier, std::uint8_t request) {
+    short previous = slaves().current;
+    short before = tqTryToGetFirstSlaveID(identifier, nullptr, nullptr, nullptr, nullptr, nullptr);
+    short index = before != -1 ? before : tqRegisterSlave(identifier, "", "", "", "", "");
+    if (index == -1) return -1;
+    short result = -1;
+    if (connect_as_current(index, nullptr) == 0) {
+        int status = exchange(request);
+        tqShutDownConnection();
+        // A slave that refuses to stop advertising is locked by someone else: not ours.
+        result = status == 0 ? 0 : -1;
+    }
+    // Only the record this call added goes; the program's own slaves stay registered.
+    if (before == -1) record(index).state = 1;
+    reconnect(previous);
+    return result;
 }
 
 }  // namespace
+
+short connect_as_current(short index, const char *advertised_name) {
+    if (check_slave_index(index) != 0) return -1;
+    auto &s = slaves();
+    if (s.current == index && s.connected) return 0;
+    tqShutDownConnection();
+    session::clear_network_message();
+    s.current = index;
+    master().screen.beep = 0;
+    if (session::connect(record(index).identifier.c_str(), advertised_name) != 0) {
+        s.current = -1;
+        return -1;
+    }
+    return 0;
+}
+
+bool advertised_name_matches(const char *name, const char *identifier) {
+    std::uint16_t connection = 0;
+    if (zv::ZVGetDefaultConnectionID(&connection) != 0) return false;
+    AddressLookup address = look_up_address(connection, name);
+    return address.message == 0 && address.identifier == identifier;
+}
+
 }  // namespace tq
 
 using tq::master;
@@ -27,13 +167,42 @@ using tq::master;
 extern "C" {
 
 short tqSwitchSlave(short index) {
-    auto &slaves = master().slaves;
-    if (index < 0 || static_cast<std::size_t>(index) >= slaves.records.size() ||
-        slaves.records[static_cast<std::size_t>(index)].state == 1)
-        return tq::fail_with(225, 1008, {static_cast<int>(index)});
-    slaves.current = -1;
-    tq::log_error_message(false, 102, {tq::kConnectionRefused, tq::kConnectionRefused});
-    return MyMasterQuit(tq::kConnectionRefused);
+    if (tq::connect_as_current(index, nullptr) != 0) return -1;
+    return tqGetScreen() == 0 ? 0 : -1;
+}
+
+short tqLockSlaves(const char *name_pattern, short count, short force) {
+    short previous = tq::slaves().current;
+    std::string pattern = std::string(name_pattern ? name_pattern : "").substr(0, 47);
+    tq::text::upper_in_place(pattern.data());
+    short remaining = count;
+    std::uint16_t connection = 0;
+    bool directory = tq::zv::ZVGetDefaultConnectionID(&connection) == 0;
+    std::int32_t object = -1;
+    while (directory && remaining > 0) {
+        char name[48] = {};
+        std::uint16_t type = 0;
+        std::uint8_t has_properties = 0, flags = 0, security = 0;
+        if (tq::zv::ZVScanObject(connection, pattern.c_str(), tq::zv::kSlaveObjectType, &object,
+                                 name, &type, &has_properties, &flags, &security) != 0)
+            break;
+        name[47] = '\0';
+        int locked = tq::lock_one(connection, name);
+        if (locked < 0) {
+            tq::release_locked_during_lock();
+            tq::reconnect(previous);
+            return -1;
+        }
+        remaining = static_cast<short>(remaining - locked);
+    }
+    if (remaining > 0 && !force) {
+        tq::release_locked_during_lock();
+        tq::reconnect(previous);
+        return tq::fail_with(441, 1145, {static_cast<int>(count), ""});
+    }
+    tq::keep_locked_during_lock();
+    tq::reconnect(previous);
+    return static_cast<short>(count - remaining);
 }
 
 short tqTimeOutLockSlaves(const char *name_pattern, short count, short seconds) {
@@ -41,18 +210,75 @@ short tqTimeOutLockSlaves(const char *name_pattern, short count, short seconds) 
     for (;;) {
         short mode = tqGetErrorMode();
         tqSetErrorMode(3);
-        short locked = tq::lock_slaves(name_pattern, count, 0);
+        short locked = tqLockSlaves(name_pattern, count, 0);
         tqSetErrorMode(mode);
         if (locked != -1) return locked;
+        short error = tqGetErrno();
+        if (error == 1076) return tq::fail_with(222, 1076);
+        if (error == 1077) return tq::fail_with(223, 1077);
         if (std::chrono::steady_clock::now() - start > std::chrono::seconds(seconds))
             return tq::fail_with(441, 1145, {static_cast<int>(count), ""});
         std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     }
 }
 
+short tqUnlockSlave(short index) {
+    short previous = tq::slaves().current;
+    if (tq::connect_as_current(index, nullptr) != 0) return -1;
+    int status = tq::exchange(tq::kUnlockRequest);
+    tqShutDownConnection();
+    if (status < 0) return -1;
+    tq::record(index).state = 1;
+    if (previous != index) tq::reconnect(previous);
+    return 0;
+}
+
 short tqUnlockSlaves(void) {
-    // No slave can have been locked without the transport; all that is left is the directory.
+    auto &records = tq::slaves().records;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (records[i].state == 1 || !records[i].locked_by_this_program) continue;
+        if (tqUnlockSlave(static_cast<short>(i)) != 0) return -1;
+    }
     return DeRegisterAllSlaves();
+}
+
+short tqAttachSlave(const char *name_pattern) {
+    return tqAttachSlaveWithPassword(name_pattern, nullptr);
+}
+
+short tqAttachSlaveWithPassword(const char *name_pattern, const char *password) {
+    std::string name = name_pattern ? name_pattern : "";
+    tq::text::upper_in_place(name.data());
+    short index = tqTryToGetFirstSlaveIDUsingName(name.c_str());
+    if (index == -1) {
+        if (tqLockSlaves(name.c_str(), 1, 0) < 1) return tq::fail_with(371, 1113, {name.c_str()});
+        index = tqTryToGetFirstSlaveIDUsingName(name.c_str());
+        if (index == -1) return -1;
+    }
+    if (password && *password) tqSetSlavePassword(index, password);
+    return tqSwitchSlave(index) == 0 ? index : -1;
+}
+
+short tqDetachSlave(const char *name_pattern) {
+    for (short index = tqTryToGetFirstSlaveIDUsingName(name_pattern); index != -1;
+         index = tqTryToGetNextSlaveIDUsingName(index, name_pattern)) {
+        if (tq::record(index).locked_by_this_program) {
+            if (tqUnlockSlave(index) != 0) return -1;
+        } else {
+            tqDeRegisterSlave(index);
+        }
+    }
+    return 0;
+}
+
+short tqTurnOnSAP(const char *identifier) { return tq::turn_advertising(identifier, tq::kUnlockRequest); }
+short tqTurnOffSAP(const char *identifier) { return tq::turn_advertising(identifier, tq::kLockRequest); }
+
+short tqChangeSAPStr(const char *new_name) {
+    tq::PacketBytes request = tq::session::request_packet();
+    std::fill(request.begin() + 2, request.begin() + 52, 0);
+    tq::put_text(request, 2, new_name ? new_name : "", 50);
+    return tq::session::exchange(tq::kRenameRequest);
 }
 
 }  // extern "C"

@@ -1,0 +1,160 @@
+// Slaves found through the directory, end to end: a directory daemon and two reference
+// slaves on their own loopback addresses, and a C test program that locks one by name,
+// types, reads its screen back, locks and switches to the other, and quits.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+
+#include "platform/directory/zvcal.h"
+#include "refslave/ref_slave.h"
+#include "support/child_process.h"
+#include "support/directory_daemon.h"
+#include "support/file_text.h"
+#include "support/log_match.h"
+#include "support/temp_dir.h"
+#include "tqmaster.h"
+#include "tqmaster/core/catalogue.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using tqtest::refslave::KeyInput;
+using tqtest::refslave::RefScreen;
+using tqtest::refslave::RefSlave;
+using tqtest::refslave::RecordedRequest;
+
+tq::net::Ipv4Address address(const char *text) { return *tq::net::parse_ipv4(text); }
+
+// How many advertised slaves the directory lists under a pattern.
+int listed(const char *pattern) {
+    std::uint16_t connection = 0;
+    if (tq::directory::ZVGetDefaultConnectionID(&connection) != 0) return 0;
+    int count = 0;
+    std::int32_t object = -1;
+    char name[48];
+    std::uint16_t type;
+    std::uint8_t properties, flags, security;
+    while (tq::directory::ZVScanObject(connection, pattern, tq::directory::kSlaveObjectType,
+                                       &object, name, &type, &properties, &flags, &security) == 0)
+        ++count;
+    return count;
+}
+
+RefScreen ready_screen(const char *banner, std::uint32_t attribute) {
+    RefScreen screen = tqtest::refslave::TextScreen({banner});
+    screen.Paint(0, 0, 1, attribute);
+    screen.cursor_row = 1;
+    return screen;
+}
+
+// The codes of one slave's requests, connection by connection ("1:8 2:3 2:2 ...").
+std::string codes(const RefSlave &slave) {
+    std::string out;
+    for (const RecordedRequest &r : slave.Requests()) {
+        if (!out.empty()) out += ' ';
+        out += std::to_string(r.connection) + ":" + std::to_string(r.code());
+    }
+    return out;
+}
+
+class LockEndToEnd : public ::testing::Test {
+protected:
+    tqtest::refslave::Options slave_options(const char *own, const char *name, const char *banner,
+                                    std::uint32_t attribute) {
+        tqtest::refslave::Options options;
+        options.address = own;
+        options.screen = ready_screen(banner, attribute);
+        options.sap_name = name;
+        options.sap_destination = kDaemon;
+        options.sap_interval = 200ms;
+        return options;
+    }
+
+    static constexpr const char *kDaemon = "127.24.0.1";
+    tqtest::DirectoryDaemon daemon{address(kDaemon)};
+    tqtest::TempDir dir;
+};
+
+TEST_F(LockEndToEnd, TwoSlavesAreLockedTypedOnAndUnlocked) {
+    ASSERT_TRUE(daemon.ready());
+    RefSlave a(slave_options("127.24.0.2", "LAB-A-SLAVE", "A ready", 0x1F));
+    RefSlave b(slave_options("127.24.0.3", "LAB-B-SLAVE", "B ready", 0x4E));
+    for (RefSlave *slave : {&a, &b})
+        slave->OnKeys([](const KeyInput &in, RefScreen &s) { s.Type(in.text); });
+    ASSERT_TRUE(tqtest::wait_until([] { return listed("LAB-*") == 2; }));
+
+    tqtest::ChildOptions options;
+    options.working_directory = dir.path().string();
+    options.environment = {{"TQ_DIRECTORY", kDaemon}};
+    auto r = tqtest::run_child({TQ_TEST_BIN_DIR "/two_slaves", "/LOCK=lab-a*", "--second=LAB-B*",
+                                "/LOG=run.log", "/ERR=run.log"},
+                               options);
+    EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
+    std::string log = tqtest::read_file(dir / "run.log");
+    EXPECT_TRUE(tqtest::log_matches(
+        log, "Tarquill master runtime\nBegan program " TQ_TEST_BIN_DIR "/two_slaves on <TIME>\n"
+             "first: row 0 \"A ready\" attribute 0x1F cursor 5,1\n"
+             "second: row 0 \"B ready\" attribute 0x4E cursor 5,1\n"
+             "Program finished SUCCESSFULLY on <TIME>\n"))
+        << log;
+    EXPECT_EQ(a.Screen().Row(1).substr(0, 5), "hello");
+    EXPECT_EQ(b.Screen().Row(1).substr(0, 5), "world");
+
+    // Lock on its own connection; then the session (screen, keys, screen); unlock at quit.
+    // Locking B reconnects A (the current slave) without a request; unlocking A at quit
+    // reconnects B, whose unlock then uses that connection.
+    EXPECT_EQ(codes(a), "1:8 2:3 2:2 2:3 4:9") << codes(a);
+    EXPECT_EQ(codes(b), "1:8 2:3 2:2 2:3 3:9") << codes(b);
+    for (const RefSlave *slave : {&a, &b}) {
+        auto requests = slave->Requests();
+        ASSERT_EQ(requests.size(), 5u);
+        // Sequences restart at every connect.
+        EXPECT_EQ(requests[0].sequence(), 0);
+        EXPECT_EQ(requests[1].sequence(), 0);
+        EXPECT_EQ(requests[2].sequence(), 1);
+        EXPECT_EQ(requests[3].sequence(), 2);
+        EXPECT_EQ(requests[4].sequence(), 0);
+        EXPECT_FALSE(slave->Locked());
+    }
+    // The typing request: 5 key records and the closing record of key code 0, 24 bytes.
+    const auto &keys = a.Requests()[2].frame;
+    EXPECT_EQ(keys[2] | (keys[3] << 8), 24);
+    EXPECT_EQ(keys[4], 'h');
+    EXPECT_EQ(keys[4 + 20], 0);
+    EXPECT_EQ(a.DecodeKeys(keys).text, "hello");
+}
+
+TEST_F(LockEndToEnd, TooFewSlavesWithoutForceLeavesNothingLocked) {
+    ASSERT_TRUE(daemon.ready());
+    RefSlave a(slave_options("127.24.0.4", "POOL-A", "A", 0x07));
+    RefSlave b(slave_options("127.24.0.5", "POOL-B", "B", 0x07));
+    ASSERT_TRUE(tqtest::wait_until([] { return listed("POOL-*") == 2; }));
+
+    MyLoadDirectory(TQ_TEST_BIN_DIR "/x");
+    tq::catalogue::set_keep_in_memory(true);
+    std::string explanation;
+    ASSERT_EQ(tq::catalogue::open_catalogue(3, "TQMSG.MSG", explanation), 3);
+    tqSetErrorMode(2);
+    tqSetErrorHandle(std::tmpfile());
+
+    EXPECT_EQ(tqLockSlaves("pool-*", 3, 0), -1);
+    EXPECT_EQ(tqGetErrno(), 1145);
+    EXPECT_FALSE(a.Locked());
+    EXPECT_FALSE(b.Locked());
+    EXPECT_EQ(codes(a), "1:8 2:9");
+    EXPECT_EQ(codes(b), "1:8 2:9");
+    EXPECT_EQ(tqTryToGetFirstSlaveIDUsingName("POOL-*"), -1);
+
+    // Unlocked slaves advertise again. With force the two that exist are locked and stay locked until unlocked.
+    ASSERT_TRUE(tqtest::wait_until([] { return listed("POOL-*") == 2; }));
+    EXPECT_EQ(tqLockSlaves("POOL-*", 3, 1), 2);
+    EXPECT_TRUE(a.Locked());
+    EXPECT_TRUE(b.Locked());
+    EXPECT_EQ(tqUnlockSlaves(), 0);
+    EXPECT_FALSE(a.Locked());
+    EXPECT_FALSE(b.Locked());
+}
+
+}  // namespace
