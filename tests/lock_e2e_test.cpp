@@ -72,6 +72,16 @@ protected:
         return options;
     }
 
+    // The master library in this process, in error mode 2, with the shipped catalogue.
+    static void start_library_here() {
+        MyLoadDirectory(TQ_TEST_BIN_DIR "/x");
+        tq::catalogue::set_keep_in_memory(true);
+        std::string explanation;
+        ASSERT_EQ(tq::catalogue::open_catalogue(3, "TQMSG.MSG", explanation), 3);
+        tqSetErrorMode(2);
+        tqSetErrorHandle(std::tmpfile());
+    }
+
     static constexpr const char *kDaemon = "127.24.0.1";
     tqtest::DirectoryDaemon daemon{address(kDaemon)};
     tqtest::TempDir dir;
@@ -132,12 +142,7 @@ TEST_F(LockEndToEnd, TooFewSlavesWithoutForceLeavesNothingLocked) {
     RefSlave b(slave_options("127.24.0.5", "POOL-B", "B", 0x07));
     ASSERT_TRUE(tqtest::wait_until([] { return listed("POOL-*") == 2; }));
 
-    MyLoadDirectory(TQ_TEST_BIN_DIR "/x");
-    tq::catalogue::set_keep_in_memory(true);
-    std::string explanation;
-    ASSERT_EQ(tq::catalogue::open_catalogue(3, "TQMSG.MSG", explanation), 3);
-    tqSetErrorMode(2);
-    tqSetErrorHandle(std::tmpfile());
+    start_library_here();
 
     EXPECT_EQ(tqLockSlaves("pool-*", 3, 0), -1);
     EXPECT_EQ(tqGetErrno(), 1145);
@@ -155,6 +160,61 @@ TEST_F(LockEndToEnd, TooFewSlavesWithoutForceLeavesNothingLocked) {
     EXPECT_EQ(tqUnlockSlaves(), 0);
     EXPECT_FALSE(a.Locked());
     EXPECT_FALSE(b.Locked());
+}
+
+TEST_F(LockEndToEnd, AttachDetachAndAdvertisingControl) {
+    ASSERT_TRUE(daemon.ready());
+    RefSlave a(slave_options("127.24.0.6", "DESK-A", "A", 0x07));
+    ASSERT_TRUE(tqtest::wait_until([] { return listed("DESK-A") == 1; }));
+    start_library_here();
+
+    // Attach locks the advertised slave, keeps the password and makes it current.
+    short index = tqAttachSlaveWithPassword("desk-a", "pw");
+    ASSERT_GE(index, 0);
+    EXPECT_TRUE(a.Locked());
+    EXPECT_EQ(tqGetCurrentSlaveID(), index);
+    auto screens = a.RequestsWithCode(3);
+    ASSERT_FALSE(screens.empty());
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(&screens.back().frame[2])), "pw");
+
+    EXPECT_EQ(tqChangeSAPStr("DESK-A-RENAMED"), 0);
+    EXPECT_EQ(a.SapName(), "DESK-A-RENAMED");
+
+    EXPECT_EQ(tqDetachSlave("DESK-*"), 0);
+    EXPECT_FALSE(a.Locked());
+    EXPECT_EQ(tqTryToGetFirstSlaveIDUsingName("DESK-*"), -1);
+    EXPECT_EQ(tqDetachSlave("NOTHING-*"), 0);
+
+    // Turning advertising off and on by address leaves nothing registered; a slave that
+    // refuses to stop (locked by someone else) is a failure.
+    EXPECT_EQ(tqTurnOffSAP("00000000/00007F180006"), 0);
+    EXPECT_TRUE(a.Locked());
+    EXPECT_EQ(tqTurnOnSAP("00000000/00007F180006"), 0);
+    EXPECT_FALSE(a.Locked());
+    a.SetStatus(8, 1);
+    EXPECT_EQ(tqTurnOffSAP("00000000/00007F180006"), -1);
+    EXPECT_EQ(tqTryToGetFirstSlaveID(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), -1);
+}
+
+TEST_F(LockEndToEnd, TimedLockTriesAgainBeforeGivingUp) {
+    ASSERT_TRUE(daemon.ready());
+    RefSlave busy(slave_options("127.24.0.7", "BUSY-A", "A", 0x07));
+    busy.SetStatus(8, 1);  // locked by another master
+    ASSERT_TRUE(tqtest::wait_until([] { return listed("BUSY-A") == 1; }));
+    start_library_here();
+    // With 0 seconds: one try, one more a second later, then the failure.
+    EXPECT_EQ(tqTimeOutLockSlaves("BUSY-*", 1, 0), -1);
+    EXPECT_EQ(tqGetErrno(), 1145);
+    EXPECT_EQ(busy.RequestsWithCode(8).size(), 2u);
+    EXPECT_EQ(tqTryToGetFirstSlaveIDUsingName("BUSY-*"), -1);
+}
+
+TEST_F(LockEndToEnd, WithoutADirectoryNothingIsFoundAndNothingHangs) {
+    ::setenv("TQ_DIRECTORY", "127.24.0.99", 1);  // nothing listens there
+    start_library_here();
+    EXPECT_EQ(tqLockSlaves("ANY-*", 1, 1), 0);
+    EXPECT_EQ(tqLockSlaves("ANY-*", 1, 0), -1);
+    EXPECT_EQ(tqGetErrno(), 1145);
 }
 
 }  // namespace

@@ -216,7 +216,10 @@ short tqTimeOutLockSlaves(const char *name_pattern, short count, short seconds) 
         short error = tqGetErrno();
         if (error == 1076) return tq::fail_with(222, 1076);
         if (error == 1077) return tq::fail_with(223, 1077);
-        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(seconds))
+        // Whole seconds, as the time-out is given: 0 still means one more try a second on.
+        auto waited = std::chrono::duration_cast<std::chrono::seconds>(
+            std::chrono::steady_clock::now() - start);
+        if (waited > std::chrono::seconds(seconds))
             return tq::fail_with(441, 1145, {static_cast<int>(count), ""});
         std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     }
