@@ -221,9 +221,3 @@ short tqShutDownConnection(void) {
 }
 
 }  // extern "C"
-
-// The directory look-up belongs to the slave directory; until its definition is linked in,
-// this weak one takes a name as still advertised, so a connect never gives up on its account.
-namespace tq {
-[[gnu::weak]] bool advertised_name_matches(const char *, const char *) { return true; }
-}  // namespace tq
