@@ -14,7 +14,7 @@ namespace {
 using namespace tqtest::refslave;
 
 class MultiSlave : public tqtest::MasterFixture {
-protected:
+  protected:
     short Register(const std::string &ipv4) {
         return tqRegisterSlave(Identifier(ipv4).c_str(), "", "", "", "", "");
     }
