@@ -12,6 +12,8 @@
  *   quit-code       LowMasterInit, tqMasterQuit(5)
  *   hook-error      LowMasterInit with a quit hook that fails in error mode 1
  *   silent          LowMasterInit with the silent start-up flag, then tqMasterQuit(0)
+ *   screen-wait     MyMasterInit (connects to /SLAVE=), creates --ready=PATH, then asks
+ *                   for screens until the program is stopped
  */
 #include <stdio.h>
 #include <string.h>
@@ -36,6 +38,12 @@ int main(int argc, char **argv) {
     if (strcmp(action, "myinit") == 0) {
         MyMasterInit(argc, argv, NULL, "probe\n");
         return 9;
+    }
+    if (strcmp(action, "screen-wait") == 0) {
+        if (MyMasterInit(argc, argv, NULL, "probe\n") != 0) return 8;
+        FILE *ready = fopen(option(argc, argv, "--ready="), "w");
+        if (ready) fclose(ready);
+        for (;;) tqGetScreen();
     }
     TQQUITHOOK hook = strcmp(action, "hook-error") == 0 ? failing_hook : NULL;
     short flags = strcmp(action, "silent") == 0 ? TQ_STARTUP_SILENT : 0;

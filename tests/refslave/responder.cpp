@@ -169,6 +169,9 @@ std::vector<Frame> Responder::Screen(const Frame &request) {
     if (script_.on_screen) script_.on_screen(screen_requests_, script_.screen);
     RefScreen screen = ScreenToSend();
     if (refused) screen.password_flag = 1;
+    // Slaves that check passwords (consoles and terminal hosts) answer a refused one with
+    // the header alone, as the master stops reading there.
+    if (refused && (screen.slave_type == 3 || screen.slave_type == 10)) return {screen.Header()};
     return EncodeScreenReply(screen);
 }
 

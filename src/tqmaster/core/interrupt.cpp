@@ -11,6 +11,7 @@
 
 #include "tqmaster/core/lifecycle.h"
 #include "tqmaster/core/master_state.h"
+#include "tqmaster/core/session.h"
 
 namespace tq {
 namespace {
@@ -36,6 +37,7 @@ void wait_for_interrupts() {
             // A second Ctrl+C while a shutdown runs ends the process at once.
             end_process(0);
         } else {
+            session::interrupt();
             std::thread([] {
                 mark_helper_thread();
                 tqMasterQuit(1);

@@ -119,6 +119,10 @@ short transfer(bool sending) {
 
 }  // namespace
 
+void interrupt() {
+    if (net::SpxControlBlock *block = state().endpoint.get()) net::SpxInterrupt(block);
+}
+
 void close_endpoint() {
     state().endpoint.reset();
     slaves().connected = false;

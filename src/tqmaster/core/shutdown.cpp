@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <mutex>
 
 #include "platform/locale/zvloc.h"
 #include "tqmaster/core/catalogue.h"
@@ -92,6 +93,11 @@ short MyMasterQuit(short error_number) {
 }
 
 short tqMasterQuit(int code) {
+    // One shutdown at a time: a Ctrl+C shutdown on its own thread and the main thread's own
+    // error exit would otherwise tear the same state down twice. The same thread may re-enter
+    // (an error inside the quit hook).
+    static std::recursive_mutex shutdown_lock;
+    std::lock_guard<std::recursive_mutex> hold(shutdown_lock);
     auto &startup = master().startup;
     startup.quitting = true;
     std::string now = tq::local_time_text();
