@@ -129,7 +129,8 @@ TEST_F(LockEndToEnd, TwoSlavesAreLockedTypedOnAndUnlocked) {
         EXPECT_FALSE(slave->Locked());
     }
     // The typing request: 5 key records and the closing record of key code 0, 24 bytes.
-    const auto &keys = a.Requests()[2].frame;
+    const auto a_requests = a.Requests();
+    const auto &keys = a_requests[2].frame;
     EXPECT_EQ(keys[2] | (keys[3] << 8), 24);
     EXPECT_EQ(keys[4], 'h');
     EXPECT_EQ(keys[4 + 20], 0);
