@@ -1,0 +1,53 @@
+// The agent's command line (slave ID, slave field, /H, /S, /R), its help text, and the SAP
+// name built from the parts: slave ID, operating system field, shell version, shell driver,
+// network and node digits, slave field.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tq::ttyagent {
+
+inline constexpr std::size_t kSlaveIdWidth = 3;
+inline constexpr std::size_t kSlaveFieldWidth = 10;
+inline constexpr std::size_t kWholeNameLimit = 48;  // "/S"
+inline constexpr std::size_t kStoredNameLimit = 49;
+inline constexpr std::size_t kPasswordLimit = 47;
+
+struct CommandLine {
+    enum class Action { kRun, kHelp, kInvalid };
+    Action action = Action::kRun;
+    std::string invalid_argument;  // the option that made it kInvalid
+
+    std::string slave_id = "SAP";           // 3 characters, "_"-padded
+    std::string slave_field;                // at most 10 characters
+    std::optional<std::string> whole_name;  // "/S": the name as given, upper case
+    // "/R": the password (upper case; empty = none). Unset: the agent asks for one.
+    std::optional<std::string> password;
+};
+
+// Reads argv[1..]. Options are "/" and a letter (either case), their value after "=", "-"
+// or directly, or in the next argument when the option stands alone. The first and second
+// arguments are the slave ID and field unless they are options or an option's value. The
+// password of "/R" is overwritten in argv once copied, so the process list never shows it.
+CommandLine parse_command_line(int argc, char **argv);
+
+// The help text, as printed for "/H" and after an invalid option.
+std::string help_text();
+// The text for an invalid option: a bell, the complaint with the program path, the help.
+std::string invalid_option_text(std::string_view program);
+
+// "KD", the version with its first "." removed, cut to 3 characters, "0"-padded to 3 and
+// "_"-padded to 6 characters: version 2.01 gives KD201_.
+std::string os_field(std::string_view version);
+
+// The advertised name: "/S" as given, else slave ID + OS field + "0000" + "0000" +
+// network (8 digits) + node (12 digits) + slave field.
+std::string build_sap_name(const CommandLine &command_line, std::string_view os,
+                           std::string_view network_digits, std::string_view node_digits);
+
+std::string to_upper(std::string_view text);
+
+}  // namespace tq::ttyagent
