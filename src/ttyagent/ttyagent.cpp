@@ -1,0 +1,212 @@
+// The terminal agent's program: the command line, the start-up sequence (pseudo-terminal,
+// raw mode, shared segment, address, SAP name, password) and the forks into the input,
+// communications, output and shell processes, then the shutdown of all of them.
+#include <poll.h>
+#include <signal.h>
+#include <sys/utsname.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "platform/net/ipx_address.h"
+#include "platform/net/local_address.h"
+#include "platform/net/spx_listener.h"
+#include "ttyagent/emulator.h"
+#include "ttyagent/ns.h"
+#include "ttyagent/sapout.h"
+#include "ttyagent/ttyagent_children.h"
+#include "ttyagent/ttyagent_options.h"
+#include "ttyagent/ttyagent_password.h"
+#include "ttyagent/ttyagent_processes.h"
+#include "ttyagent/ttyagent_pty.h"
+#include "ttyagent/ttyagent_say.h"
+#include "ttyagent/ttyagent_segment.h"
+#include "ttyagent/ttyagent_signals.h"
+#include "ttyagent/ttyagent_terminal.h"
+
+namespace tq::ttyagent {
+namespace {
+
+constexpr const char *kClearScreen = "\x1b[H\x1b[2J";  // what "clear" sends to a VT100
+// The banner line and the unload hint: shown after each clear and fed into the image.
+constexpr const char *kBannerLine = "Tarquill Unix terminal slave agent " TQ_VERSION "\r\n";
+constexpr const char *kUnloadLine = "To unload slave, type CTRL-D at the shell prompt.\r\n";
+
+// A start-up failure: the message is out; nothing of the agent is left running.
+constexpr int kFailureExit = 1;
+constexpr int kAddressExit = comms_exit::kBind;
+
+// The segment of the screen block: removed on every way out of the start-up process; once
+// the processes run, its removal is the moment the agent reports itself unloaded.
+class SegmentRemoval {
+  public:
+    explicit SegmentRemoval(Segment &segment) : segment_(segment) {}
+    ~SegmentRemoval() { finish(); }
+    SegmentRemoval(const SegmentRemoval &) = delete;
+    SegmentRemoval &operator=(const SegmentRemoval &) = delete;
+
+    void report_unload() { report_unload_ = true; }
+    void finish() {
+        if (segment_.id() < 0) return;
+        if (int error = segment_.remove())
+            say(with_number("Unable to remove shared memory id. Error is ", error));
+        if (report_unload_) say("The Tarquill slave has been unloaded.\r\n");
+    }
+
+  private:
+    Segment &segment_;
+    bool report_unload_ = false;
+};
+
+std::string shell_path() {
+    const char *shell = std::getenv("SHELL");
+    return shell != nullptr && *shell != '\0' ? shell : "/bin/sh";
+}
+
+// The operating-system field comes from the kernel's release: the version member of the
+// system's identification is a build string on Linux ("#1 SMP ...").
+std::string system_os_field() {
+    utsname names{};
+    return os_field(::uname(&names) == 0 ? names.release : "");
+}
+
+std::optional<std::uint8_t> next_typed_byte() {
+    for (;;) {
+        if (signals::stop_requested()) return std::nullopt;
+        pollfd readable{0, POLLIN, 0};
+        if (signals::wait(&readable, 1, -1) == 0) continue;
+        std::uint8_t byte;
+        ssize_t count = ::read(0, &byte, 1);
+        if (count == 1) return byte;
+        if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        return std::nullopt;
+    }
+}
+
+std::string ask_password() {
+    say(kPasswordPrompt);
+    return read_password(next_typed_byte, [] { say("\a"); });
+}
+
+// Where the agent lives on the network, from the environment; nullopt after the message.
+std::optional<CommsSettings> learn_address() {
+    std::optional<net::Ipv4Address> address = net::own_ipv4_address();
+    std::optional<std::uint32_t> network = net::own_network_number();
+    std::optional<net::Ipv4Address> destination;
+    if (address) destination = net::sap_destination(*address);
+    if (!address || !network || !destination) {
+        say_error(std::string("t_bind: ") +
+                  (!address   ? "TQ_IPX_ADDRESS"
+                   : !network ? "TQ_IPX_NETWORK"
+                              : "TQ_SAP_DESTINATION") +
+                  " is not a valid setting\n");
+        return std::nullopt;
+    }
+    // Bound once here, as the agent always has, so that a second agent on the same address
+    // stops before it asks for a password.
+    net::SpxListener probe;
+    net::NetResult result = probe.listen(*address);
+    if (!result.ok()) {
+        say_error(net::describe("t_bind", result) + "\n");
+        say("Check to see if the slave is already loaded by typing ps -a\r\n");
+        return std::nullopt;
+    }
+    probe.close();
+
+    CommsSettings settings;
+    settings.address = *address;
+    const net::IpxAddress ipx = net::make_ipx_address(*network, *address, net::kSlaveSocket);
+    settings.network_digits = net::network_text(*network);
+    settings.node_digits = net::node_text(&ipx[net::kIpxNodeOffset]);
+    settings.sap = {*address, *network, *destination, sap_interval_from_environment()};
+    return settings;
+}
+
+int run_agent(int argc, char **argv) {
+    CommandLine command_line = parse_command_line(argc, argv);
+    if (command_line.action == CommandLine::Action::kHelp) {
+        say(help_text());
+        return 1;
+    }
+    if (command_line.action == CommandLine::Action::kInvalid) {
+        say(invalid_option_text(argv[0]));
+        return 1;
+    }
+
+    // The terminate signal (and the interrupt and hang-up, which would otherwise end the
+    // agent without its shutdown) end the agent through the shutdown. There are no
+    // privileges to raise or drop on Linux.
+    signals::install({SIGTERM, SIGINT, SIGHUP}, {SIGPIPE});
+    const std::string shell = shell_path();
+
+    UniqueFd master = open_pty_master();
+    if (!master) {
+        say_system_error("/dev/ptmx", errno);
+        say_error("Out of pseudo-tty's\n");
+        return kFailureExit;
+    }
+    const LocalTerminal terminal = LocalTerminal::capture(0);
+    RawModeGuard raw_mode(terminal);
+
+    say(std::string(kClearScreen) + "\r\n" + kBannerLine + kUnloadLine);
+    Segment segment = Segment::create();
+    if (segment.id() < 0) {
+        say(with_number("Unable to get shared memory. Error is ", segment.error()));
+        return kFailureExit;
+    }
+    SegmentRemoval removal(segment);
+    SharedSegment *shared = segment.attach();
+    if (shared == nullptr) {
+        say(with_number("Unable to attach to shared memory. Error is ", segment.error()));
+        return kFailureExit;
+    }
+    Emulator emulator(shared->screen);
+    emulator.start();
+    emulator.feed(std::string("\r\n") + kBannerLine + kUnloadLine);
+
+    std::optional<CommsSettings> settings = learn_address();
+    if (!settings) return kAddressExit;
+    settings->sap_name = build_sap_name(command_line, system_os_field(), settings->network_digits,
+                                        settings->node_digits);
+    settings->password = command_line.password ? *command_line.password : ask_password();
+    if (signals::stop_requested()) return 0;
+    say(std::string(kClearScreen) + "\r\n" + kBannerLine + kUnloadLine);
+    settings->pty_master = master.get();
+    settings->segment = shared;
+
+    signals::install({SIGCHLD, SIGWINCH});
+    pid_t pid = fork_process("ttyagent-comm");
+    if (pid == 0) end_process(run_communications(*settings));
+    if (pid < 0) {
+        say("Unable to start communications process\n");
+        return kFailureExit;
+    }
+    Child communications(pid);
+
+    SessionHost host{shell, master.get(), &terminal, &emulator, shared, communications.pid()};
+    Child output = start_output_and_shell(host);
+    if (!output.running()) {
+        say_system_error("fork", errno);
+        return kFailureExit;  // the communications process is stopped on the way out
+    }
+    Segment::detach(shared);  // the children hold their own mappings
+    removal.report_unload();
+
+    int status = run_input(host, communications, output);
+
+    output.stop(SIGTERM, 2 * kStopLimit);
+    communications.stop(SIGTERM, 2 * kStopLimit);
+    terminal.restore();
+    removal.finish();
+    return status;
+}
+
+}  // namespace
+}  // namespace tq::ttyagent
+
+int main(int argc, char **argv) {
+    return tq::ttyagent::run_agent(argc, argv);
+}
