@@ -22,3 +22,4 @@ install(FILES ${PROJECT_BINARY_DIR}/TarquillConfig.cmake
 configure_file(cmake/tarquill.pc.in ${PROJECT_BINARY_DIR}/tarquill.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/tarquill.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 install(TARGETS tqdird RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS ttyagent ttyagent-run RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
