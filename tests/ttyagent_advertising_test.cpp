@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,17 @@ bool listed(const std::string &name) {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
+int sockets_of(pid_t pid) {
+    int sockets = 0;
+    const std::filesystem::path fds = "/proc/" + std::to_string(pid) + "/fd";
+    for (const auto &entry : std::filesystem::directory_iterator(fds)) {
+        std::error_code error;
+        auto target = std::filesystem::read_symlink(entry.path(), error);
+        if (!error && target.string().rfind("socket:", 0) == 0) ++sockets;
+    }
+    return sockets;
+}
+
 std::vector<EnvironmentChange> advertising_to(Ipv4Address daemon) {
     return {{"TQ_SAP_DESTINATION", tq::net::to_text(daemon)}, {"TQ_SAP_INTERVAL", "0.2"}};
 }
@@ -65,6 +77,10 @@ TEST(TerminalAgentAdvertising, ListedWhileWaitingWithdrawnWhileServingAndAfterAL
     EXPECT_EQ(tq::net::identifier_text(value), "00000000/00007F190302");
     EXPECT_EQ(value[10], 0x90);
     EXPECT_EQ(value[11], 0x22);
+    // The sender holds its own datagram socket only, never the agent's listening one.
+    const pid_t sender = agent.process_named("ttyagent-sapout");
+    ASSERT_NE(sender, 0);
+    EXPECT_EQ(sockets_of(sender), 1);
 
     {
         TestMaster master(address);

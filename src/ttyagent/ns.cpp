@@ -121,6 +121,9 @@ void Communications::show_status() {
 int Communications::run() {
     signals::install({SIGTERM, SIGINT, SIGCHLD}, {SIGHUP, SIGPIPE, SIGWINCH});
     if (!listen()) return comms_exit::kBind;
+    // Listening starts again below, after the SAP sender is forked: a sender holding the
+    // listening socket would keep it open while a master is served.
+    listener_.close();
     show_status();
     while (!end_requested()) {
         if (session_.advertising_wanted() && !sender_.running())
