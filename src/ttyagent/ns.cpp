@@ -209,6 +209,9 @@ int Communications::serve() {
 // A master that vanishes, however it goes, ends only its session: the agent and the user's
 // shell carry on and the next master is served.
 void Communications::disconnected() {
+    // Listening again before the old connection is closed: a master that ends one session and
+    // at once starts the next (lock, then switch) finds the agent ready when its end is seen.
+    if (!end_requested() && !listener_.is_listening()) listen();
     connection_.close();
     screen().connected = 0;
     if (end_requested()) return;

@@ -253,12 +253,37 @@ std::uint32_t SpxReceiveMessage(SpxControlBlock *block, const SpxFragment &fragm
     return start_transfer(block, fragment, SpxControlBlock::Request::kReceive);
 }
 
+namespace {
+
+// Reads and drops what the peer still sends until it closes, for at most kPeerCloseWaitMs.
+constexpr int kPeerCloseWaitMs = 1000;
+
+void await_peer_close(int fd) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPeerCloseWaitMs);
+    char sink[512];
+    for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return;
+        pollfd readable{fd, POLLIN, 0};
+        int ready = ::poll(&readable, 1, static_cast<int>(left.count()));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) return;
+        ssize_t n = ::recv(fd, sink, sizeof sink, MSG_DONTWAIT);
+        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) return;
+    }
+}
+
+}  // namespace
+
 std::uint32_t SpxTerminateConnection(SpxControlBlock *block) {
     if (block == nullptr) return kStatusBadArgument;
     if (!block->connection) return kStatusNotConnected;
-    // Closing is the whole disconnect on TCP: it completes at once, and ends any pending
-    // request with it.
-    ::shutdown(block->connection.get(), SHUT_RDWR);
+    // Our side ends first; then the peer's end is awaited (briefly), so that an agent that
+    // serves one master at a time is listening again before the next connect is made.
+    int fd = block->connection.get();
+    ::shutdown(fd, SHUT_WR);
+    await_peer_close(fd);
     block->connection.reset();
     finish(*block, 0);
     return 0;
