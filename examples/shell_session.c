@@ -1,9 +1,10 @@
 /*
  * shell_session.c - drives a shell on a Unix host through its terminal agent.
  *
- * It locks the agent whose advertised name matches /LOCK=, waits for the shell prompt,
- * types two commands, waits for what they print by reading the screen back, and logs the
- * verdict. The agent is unlocked again when the program ends.
+ * It locks the agent whose advertised name matches /LOCK=, types two commands, waits for
+ * what they print by reading the screen back, and logs the verdict. Keys typed before the
+ * shell is ready wait in its terminal, so no prompt needs to be recognised first. The agent
+ * is unlocked again when the program ends.
  *
  *   shell_session /LOCK=SAP* /LOG=shell.log
  */
@@ -31,7 +32,7 @@ static int wait_for_text(const char *text, int seconds) {
 /* Types a command and Enter, then waits for the text it should print. */
 static int run_command(const char *command, const char *expected) {
     if (tqType("%s\n", command) != 0) return 0;
-    if (!wait_for_text(expected, 10)) {
+    if (!wait_for_text(expected, 15)) {
         tqLogError("\"%s\" did not print \"%s\"; the screen shows:\n%s\n", command, expected,
                    tqGetScreenText());
         return 0;
@@ -42,10 +43,6 @@ static int run_command(const char *command, const char *expected) {
 
 int main(int argc, char **argv) {
     if (MyMasterInit(argc, argv, NULL, description) != 0) return 1;
-    if (!wait_for_text("$", 10)) {
-        tqLogError("no shell prompt on the slave\n");
-        tqMasterQuit(1);
-    }
     int ok = run_command("printf 'x%.0s' 1 2 3; echo", "xxx") &&
              run_command("echo done-$((6*7))", "done-42");
     tqMasterQuit(ok ? 0 : 1);

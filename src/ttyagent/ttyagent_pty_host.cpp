@@ -102,6 +102,9 @@ bool AgentOnPty::start(const std::vector<std::string> &argv,
         for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGCHLD, SIGWINCH})
             ::signal(signal_number, SIG_DFL);
         ::setsid();
+        // Whoever started the agent here (a test, the launcher) may die without stopping it:
+        // the agent then stops itself, and ends its own processes as it does.
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
         ::ioctl(slave.get(), TIOCSCTTY, 0);
         for (int fd = 0; fd <= 2; ++fd) ::dup2(slave.get(), fd);
         ::execve(argument_pointers[0], argument_pointers.data(), entry_pointers.data());

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -63,6 +64,8 @@ RunningChild::RunningChild(const std::vector<std::string> &argv, const ChildOpti
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
         signal(SIGINT, SIG_DFL);
+        // A test that dies (an abort, a sanitizer report) takes its daemons and agents with it.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (!options.working_directory.empty() && chdir(options.working_directory.c_str()) != 0)
             _exit(126);
         for (const auto &[name, value] : options.environment) {
