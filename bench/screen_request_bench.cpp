@@ -3,12 +3,11 @@
 // neighbour, so the stream is literal runs across several packets), as requests per second.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "refslave/ref_slave.h"
-#include "tqmaster.h"
-#include "tqmaster/core/catalogue.h"
+#include "screen_requests.h"
 
 namespace {
 
@@ -26,32 +25,11 @@ tqtest::refslave::RefScreen busy_screen() {
 }
 
 void BM_ScreenRequest(benchmark::State &state) {
-    MyLoadDirectory(TQ_BENCH_BIN_DIR "/bench");
-    tq::catalogue::set_keep_in_memory(true);
-    std::string explanation;
-    tq::catalogue::open_catalogue(tq::catalogue::kMasterSlot, "TQMSG.MSG", explanation);
-    tqSetErrorMode(2);
-
     tqtest::refslave::Options options;
     options.address = "127.26.0.1";
     options.screen = busy_screen();
     tqtest::refslave::RefSlave slave(options);
-    short index = tqRegisterSlave("00000000/00007F1A0001", "", "", "", "", "");
-    if (tqSwitchSlave(index) != 0) {
-        state.SkipWithError("cannot connect to the reference slave");
-        return;
-    }
-    for (auto _ : state) {
-        if (tqGetScreen() != 0) {
-            state.SkipWithError("screen request failed");
-            break;
-        }
-        benchmark::DoNotOptimize(tqGetScreenText());
-    }
-    state.counters["requests/s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    tqShutDownConnection();
-    DeRegisterAllSlaves();
+    measure_screen_requests(state, "00000000/00007F1A0001");
 }
 BENCHMARK(BM_ScreenRequest)->UseRealTime();
 

@@ -13,9 +13,9 @@
 #include "support/directory_daemon.h"
 #include "support/file_text.h"
 #include "support/log_match.h"
+#include "support/master_in_process.h"
 #include "support/temp_dir.h"
 #include "tqmaster.h"
-#include "tqmaster/core/catalogue.h"
 
 namespace {
 
@@ -72,15 +72,7 @@ protected:
         return options;
     }
 
-    // The master library in this process, in error mode 2, with the shipped catalogue.
-    static void start_library_here() {
-        MyLoadDirectory(TQ_TEST_BIN_DIR "/x");
-        tq::catalogue::set_keep_in_memory(true);
-        std::string explanation;
-        ASSERT_EQ(tq::catalogue::open_catalogue(3, "TQMSG.MSG", explanation), 3);
-        tqSetErrorMode(2);
-        tqSetErrorHandle(std::tmpfile());
-    }
+    static void start_library_here() { ASSERT_TRUE(tqtest::start_master_in_process()); }
 
     static constexpr const char *kDaemon = "127.24.0.1";
     tqtest::DirectoryDaemon daemon{address(kDaemon)};

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "tqmaster.h"
-#include "tqmaster/core/catalogue.h"
+#include "support/master_in_process.h"
 #include "tqmaster/core/master_state.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -25,10 +25,8 @@ namespace {
 class ReportingTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        MyLoadDirectory(TQ_TEST_BIN_DIR "/x");
-        tq::catalogue::set_keep_in_memory(true);
-        std::string explanation;
-        ASSERT_EQ(tq::catalogue::open_catalogue(3, "TQMSG.MSG", explanation), 3);
+        ASSERT_TRUE(tqtest::start_master_in_process());
+        tqSetErrorMode(1);
         errors = std::tmpfile();
         tqSetErrorHandle(errors);
         tq::master().startup.program_name = "prog";

@@ -5,23 +5,16 @@
 #include <cstring>
 
 #include "support/file_text.h"
+#include "support/master_in_process.h"
 #include "support/temp_dir.h"
 #include "tqmaster.h"
-#include "tqmaster/core/catalogue.h"
 #include "tqmaster/core/slave_directory.h"
 
 namespace {
 
 class SlaveDirectoryTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        MyLoadDirectory(TQ_TEST_BIN_DIR "/x");
-        tq::catalogue::set_keep_in_memory(true);
-        std::string explanation;
-        ASSERT_EQ(tq::catalogue::open_catalogue(3, "TQMSG.MSG", explanation), 3);
-        tqSetErrorMode(2);
-        tqSetErrorHandle(std::tmpfile());
-    }
+    void SetUp() override { ASSERT_TRUE(tqtest::start_master_in_process()); }
     void TearDown() override { DeRegisterAllSlaves(); }
 };
 

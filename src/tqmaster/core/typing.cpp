@@ -133,6 +133,13 @@ short send_keys_without_reply(unsigned key) {
     return session::send_request(kTypingRequest);
 }
 
+// Formats the caller's text (at most 120 characters) and types it.
+short type_formatted(const char *format, va_list args, bool fetch) {
+    std::string text;
+    if (!format_text(text, format, args)) return fail_too_long();
+    return type_literal(text, fetch);
+}
+
 }  // namespace tq::keys
 
 namespace keys = tq::keys;
@@ -140,23 +147,19 @@ namespace keys = tq::keys;
 extern "C" {
 
 short tqType(const char *format, ...) {
-    std::string text;
     va_list args;
     va_start(args, format);
-    bool fits = keys::format_text(text, format, args);
+    short result = keys::type_formatted(format, args, true);
     va_end(args);
-    if (!fits) return keys::fail_too_long();
-    return keys::type_literal(text, true);
+    return result;
 }
 
 short tqSimpleType(const char *format, ...) {
-    std::string text;
     va_list args;
     va_start(args, format);
-    bool fits = keys::format_text(text, format, args);
+    short result = keys::type_formatted(format, args, false);
     va_end(args);
-    if (!fits) return keys::fail_too_long();
-    return keys::type_literal(text, false);
+    return result;
 }
 
 short tqEnter(const char *text) {
