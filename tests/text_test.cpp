@@ -125,6 +125,10 @@ TEST(MessageFormat, TextsAreCheckedAgainstTheirArguments) {
         {"%f", "d", false},
         {"trailing %", "", false},
         {"%s %d anything", "-", true},  // data texts are never formats
+        {"%4096s", "s", true},
+        {"%4097s", "s", false},         // a field that would cost megabytes per message
+        {"%.99999999999s", "s", false},
+        {"%0000000000000000002112465893s", "s", false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(cat::text_fits_signature(c.text, c.signature), c.fits) << c.text << " / " << c.signature;

@@ -13,6 +13,8 @@ namespace {
 
 enum class Want { Int, Long, Text };
 
+constexpr unsigned long kMaxFieldWidth = 4096;
+
 struct Piece {
     std::string literal;     // text before the conversion (with %% already collapsed)
     std::string conversion;  // the whole conversion, e.g. "%-10s"; empty for the tail
@@ -24,10 +26,21 @@ std::optional<std::pair<std::size_t, Want>> parse_conversion(std::string_view te
                                                              std::size_t i) {
     std::size_t j = i + 1;
     while (j < text.size() && std::strchr("-+ #0", text[j])) ++j;
-    while (j < text.size() && text[j] >= '0' && text[j] <= '9') ++j;
+    // Widths and precisions are bounded: a catalogue asking for a field of millions of
+    // characters would make every message cost that much memory.
+    auto bounded_number = [&]() {
+        unsigned long value = 0;
+        while (j < text.size() && text[j] >= '0' && text[j] <= '9') {
+            value = value * 10 + static_cast<unsigned long>(text[j] - '0');
+            if (value > kMaxFieldWidth) return false;
+            ++j;
+        }
+        return true;
+    };
+    if (!bounded_number()) return std::nullopt;
     if (j < text.size() && text[j] == '.') {
         ++j;
-        while (j < text.size() && text[j] >= '0' && text[j] <= '9') ++j;
+        if (!bounded_number()) return std::nullopt;
     }
     int longs = 0, shorts = 0;
     while (j < text.size() && (text[j] == 'l' || text[j] == 'h')) {
