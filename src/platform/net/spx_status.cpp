@@ -3,6 +3,7 @@
 
 #include <cerrno>
 
+#include "platform/net/net_result.h"
 #include "platform/net/spx.h"
 
 namespace tq::net {
@@ -21,17 +22,9 @@ std::uint32_t status_from_errno(int error) {
 }
 
 std::uint32_t transfer_status_from_errno(int error) {
-    switch (error) {
-        case ECONNRESET:
-        case EPIPE:
-        case ETIMEDOUT:
-        case ECONNABORTED:
-        case EHOSTUNREACH:
-        case ENETUNREACH:
-            return kStatusConnectionGone;
-        default:
-            return status_from_errno(error);
-    }
+    // The same errors that end an agent's connection are "connection gone" for the master.
+    if (net_failure(error).status == NetStatus::kDisconnected) return kStatusConnectionGone;
+    return status_from_errno(error);
 }
 
 }  // namespace tq::net
