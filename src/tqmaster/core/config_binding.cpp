@@ -2,6 +2,7 @@
 // modes of the library, the test program's command line and the config keyword.
 #include "config/config_host.h"
 #include "tqmaster.h"
+#include "tqmaster/core/catalogue.h"
 #include "tqmaster/core/reporting.h"
 
 namespace tq::config {
@@ -11,11 +12,8 @@ void log(int number, MessageArgs args) { log_error_message(false, number, args);
 short fail(short error_number) { return MyMasterQuit(error_number); }
 int argc() { return tqGetArgc(); }
 const char *argv(int index) { return tqGetArgv(static_cast<short>(index)); }
-const char *config_keyword() {
-    static std::string keyword;
-    keyword = message(211);
-    return keyword.c_str();
-}
+// The keyword is data, never a format: the catalogue's own text, which lives as long as it.
+const char *config_keyword() { return catalogue::message_text(211); }
 
 }  // namespace
 

@@ -17,11 +17,10 @@ short read_node_file(const std::string &file_name) {
     }
     if (tqSetupConfigTable(file_name.c_str()) != 0) return -1;
     std::string table = message(252);
-    auto column = [&](int number) {
-        static std::string value;
+    // Copied at once: the next look-up overwrites the library's value buffer.
+    auto column = [&](int number) -> std::string {
         const char *text = tqTryToGetCurrentTableData(table.c_str(), message(number).c_str());
-        value = text ? text : "";
-        return value;
+        return text ? text : "";
     };
     short first = -1;
     for (const char *row = tqTryToGetFirstTableData(table.c_str(), message(258).c_str()); row;
