@@ -1,0 +1,4 @@
+# Pure functions shared by the desktop server and the client library.
+tq_add_gtest(w32_common_test
+    SOURCES common/metrics_test.cpp
+    LIBS w32common)
