@@ -1,0 +1,97 @@
+// DefWindowProc: what a window does with the messages its procedure leaves alone. The text
+// of a window lives on the desktop, so that other processes read it without asking (and
+// without waiting on) the owner.
+#include "platform/win/client/core/link.h"
+#include "platform/win/client/core/messaging.h"
+#include "platform/win/common/nc_geometry.h"
+
+#include <algorithm>
+#include <cstring>
+
+using namespace w32::client;
+namespace wire = w32::wire;
+
+namespace {
+
+bool set_desktop_text(HWND hwnd, const char* text) {
+    wire::Writer w(wire::Op::SetWindowText);
+    w.u32(from_hwnd(hwnd)).str(text ? text : "");
+    return request(w).ok();
+}
+
+LRESULT hit_test(HWND hwnd, LPARAM lp) {
+    auto f = window_facts(hwnd);
+    const auto* info = process().info;
+    if (!f || !info) return HTNOWHERE;
+    w32::Metrics metrics(static_cast<int>(info->screen_width), static_cast<int>(info->screen_height),
+                         info->double_click_time.load());
+    w32::FrameStyle frame{f->style, f->exstyle, f->has_menu};
+    w32::Rect rect{f->rect.left, f->rect.top, f->rect.right, f->rect.bottom};
+    return w32::nc_hit_test(frame, rect, GET_X_LPARAM(lp), GET_Y_LPARAM(lp), metrics);
+}
+
+HWND top_level(HWND hwnd) {
+    HWND top = hwnd;
+    while (top && (GetWindowLong(top, GWL_STYLE) & WS_CHILD)) top = GetParent(top);
+    return top;
+}
+
+}  // namespace
+
+extern "C" LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_NCCREATE: return TRUE;
+    case WM_NCHITTEST: return hit_test(hwnd, lp);
+    case WM_SETTEXT: return set_desktop_text(hwnd, reinterpret_cast<const char*>(lp)) ? TRUE : FALSE;
+    case WM_GETTEXT: {
+        auto* out = reinterpret_cast<char*>(lp);
+        if (!out || wp == 0) return 0;
+        auto f = window_facts(hwnd);
+        std::string text = f ? f->text : std::string();
+        std::size_t n = std::min<std::size_t>(text.size(), wp - 1);
+        std::memcpy(out, text.data(), n);
+        out[n] = 0;
+        return static_cast<LRESULT>(n);
+    }
+    case WM_GETTEXTLENGTH: {
+        auto f = window_facts(hwnd);
+        return f ? static_cast<LRESULT>(f->text.size()) : 0;
+    }
+    case WM_CLOSE: DestroyWindow(hwnd); return 0;
+    case WM_SYSCOMMAND:
+        switch (wp & 0xFFF0) {
+        case SC_CLOSE: SendMessage(hwnd, WM_CLOSE, 0, 0); return 0;
+        case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); return 0;
+        case SC_MAXIMIZE: ShowWindow(hwnd, SW_SHOWMAXIMIZED); return 0;
+        case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); return 0;
+        default: return 0;  // the task list and menus have nothing to do here
+        }
+    case WM_SYSKEYDOWN:
+        // Alt+F4 closes the top-level window.
+        if (wp == VK_F4 && (lp & (1 << 29)))
+            PostMessage(top_level(hwnd), WM_SYSCOMMAND, SC_CLOSE, 0);
+        return 0;
+    case WM_ACTIVATE:
+        if (LOWORD(wp) != WA_INACTIVE && !HIWORD(wp)) {
+            // Activation gives the focus to the window unless it already holds it inside.
+            HWND focus = GetFocus();
+            if (!focus || (focus != hwnd && !IsChild(hwnd, focus))) SetFocus(hwnd);
+        }
+        return 0;
+    case WM_MOUSEACTIVATE: return MA_ACTIVATE;
+    case WM_NCACTIVATE: return TRUE;
+    case WM_ERASEBKGND: return 1;
+    case WM_CANCELMODE:
+        if (GetCapture() == hwnd) ReleaseCapture();
+        return 0;
+    case WM_QUERYENDSESSION: return TRUE;
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC: return 0;
+    default: return 0;
+    }
+}

@@ -1,0 +1,261 @@
+// The per-thread connection and wait loop.
+#include "platform/win/client/core/link.h"
+
+#include "platform/win/client/core/messaging.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <ctime>
+#include <poll.h>
+#include <sys/mman.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace w32::client {
+
+uint64_t now_ms() {
+    timespec ts;
+    ::clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<uint64_t>(ts.tv_sec) * 1000 + static_cast<uint64_t>(ts.tv_nsec) / 1000000;
+}
+
+Link::Link(wire::UniqueFd socket, wire::Role role) : socket_(std::move(socket)), role_(role) {}
+
+void Link::post(wire::Writer& frame) {
+    if (!alive_) return;
+    auto r = wire::send_frame(socket_.get(), frame.finish(), {}, false);
+    if (r != wire::IoResult::Done) alive_ = false;
+}
+
+Answer Link::call(wire::Writer& request, Wait wait) {
+    Answer gone;
+    if (!alive_) return gone;
+    uint32_t seq = next_seq_++;
+    auto& frame = request.finish();
+    std::memcpy(frame.data() + 8, &seq, 4);
+    if (wire::send_frame(socket_.get(), frame, {}, false) != wire::IoResult::Done) {
+        alive_ = false;
+        return gone;
+    }
+    if (wait == Wait::Quiet) ++quiet_depth_;
+    while (alive_ && !answers_.count(seq)) {
+        if (wait == Wait::Serving && quiet_depth_ == 0) serve_kept();
+        if (!receive_one(-1)) break;
+    }
+    if (wait == Wait::Quiet) --quiet_depth_;
+    auto it = answers_.find(seq);
+    if (it == answers_.end()) return gone;
+    Answer a = std::move(it->second);
+    answers_.erase(it);
+    return a;
+}
+
+bool Link::pump(const std::function<bool()>& until, std::optional<uint64_t> deadline_ms) {
+    for (;;) {
+        if (quiet_depth_ == 0) serve_kept();
+        if (until()) return true;
+        if (!alive_) return false;
+        int timeout = -1;
+        if (deadline_ms) {
+            uint64_t now = now_ms();
+            if (now >= *deadline_ms) return false;
+            timeout = static_cast<int>(std::min<uint64_t>(*deadline_ms - now, 60000));
+        }
+        receive_one(timeout);
+    }
+}
+
+void Link::drain() {
+    while (alive_ && receive_one(0)) {
+    }
+}
+
+void Link::serve_kept() {
+    while (!kept_sent_.empty() && quiet_depth_ == 0) {
+        wire::Datagram d = std::move(kept_sent_.front());
+        kept_sent_.pop_front();
+        serve_sent(d);
+    }
+}
+
+// Waits up to timeout_ms (-1 forever) for one frame and takes it; false when nothing came.
+bool Link::receive_one(int timeout_ms) {
+    pollfd p{socket_.get(), POLLIN, 0};
+    int n;
+    do {
+        n = ::poll(&p, 1, timeout_ms);
+    } while (n < 0 && errno == EINTR);
+    if (n <= 0) return false;
+    wire::Datagram d;
+    auto r = wire::receive_frame(socket_.get(), d, true);
+    if (r == wire::IoResult::WouldBlock) return false;
+    if (r != wire::IoResult::Done) {
+        alive_ = false;
+        return false;
+    }
+    take(d);
+    return true;
+}
+
+void Link::take(wire::Datagram& d) {
+    wire::Header h;
+    if (!wire::parse_header(d.bytes, h)) return;
+    wire::Reader r(std::span<const uint8_t>(d.bytes).subspan(wire::kHeaderSize));
+    switch (static_cast<wire::Op>(h.op)) {
+    case wire::Op::Reply: {
+        Answer a;
+        a.status = static_cast<wire::Status>(r.u32());
+        a.payload.assign(d.bytes.begin() + wire::kHeaderSize + 4, d.bytes.end());
+        a.fds = std::move(d.fds);
+        answers_[h.reply_to] = std::move(a);
+        return;
+    }
+    case wire::Op::Posted:
+    case wire::Op::Input: {
+        QueuedMessage q;
+        q.msg.hwnd = to_hwnd(r.u32());
+        q.msg.message = r.u32();
+        q.msg.wParam = static_cast<WPARAM>(r.u64());
+        q.msg.lParam = static_cast<LPARAM>(r.i64());
+        if (static_cast<wire::Op>(h.op) == wire::Op::Input) {
+            q.msg.time = r.u32();
+            q.msg.pt.x = r.i32();
+            q.msg.pt.y = r.i32();
+            q.key_state = r.bytes(256);
+            q.input = true;
+            if (r.ok()) thread_state().input.push_back(std::move(q));
+        } else {
+            q.msg.pt.x = r.i32();
+            q.msg.pt.y = r.i32();
+            q.msg.time = static_cast<DWORD>(now_ms());
+            if (r.ok()) thread_state().posted.push_back(std::move(q));
+        }
+        return;
+    }
+    case wire::Op::Sent:
+        if (quiet_depth_ > 0)
+            kept_sent_.push_back(std::move(d));
+        else
+            serve_sent(d);
+        return;
+    case wire::Op::HookCall:
+        serve_hook_call(d);
+        return;
+    default:
+        return;
+    }
+}
+
+void Link::serve_sent(wire::Datagram& d) {
+    wire::Reader r(std::span<const uint8_t>(d.bytes).subspan(wire::kHeaderSize));
+    uint32_t id = r.u32();
+    HWND hwnd = to_hwnd(r.u32());
+    UINT msg = r.u32();
+    WPARAM wp = static_cast<WPARAM>(r.u64());
+    LPARAM lp = static_cast<LPARAM>(r.i64());
+    uint32_t flags = r.u32();
+    std::vector<uint8_t> blob = r.bytes();
+    if (!r.done()) return;
+    std::vector<uint8_t> out;
+    auto& ts = thread_state();
+    ++ts.send_depth;
+    LRESULT result = receive_sent_message(hwnd, msg, wp, lp, blob, out);
+    --ts.send_depth;
+    if (flags & 1) return;  // a notification: nobody waits
+    wire::Writer w(wire::Op::SendReply);
+    w.u32(id).i64(result).bytes(out);
+    post(w);
+}
+
+namespace {
+
+wire::UniqueFd open_desktop(wire::Role role) {
+    Process& p = process();
+    const char* path = std::getenv("W32_DESKTOP");
+    if (!path || !*path) {
+        static std::once_flag told;
+        std::call_once(told, [] {
+            std::fprintf(stderr, "w32: W32_DESKTOP is not set; start a desktop with "
+                                 "'w32desk --socket PATH' and set W32_DESKTOP=PATH\n");
+        });
+        return {};
+    }
+    int fd = wire::connect_desktop(path);
+    if (fd < 0) {
+        std::fprintf(stderr, "w32: cannot reach the desktop at %s: %s\n", path, std::strerror(errno));
+        return {};
+    }
+    wire::UniqueFd socket(fd);
+    wire::Writer hello(wire::Op::Hello, 1);
+    char exe[4096];
+    ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+    exe[n > 0 ? n : 0] = 0;
+    hello.u32(static_cast<uint32_t>(role)).i32(static_cast<int32_t>(::syscall(SYS_gettid))).str(exe);
+    if (wire::send_frame(fd, hello.finish(), {}, false) != wire::IoResult::Done) return {};
+    wire::Datagram d;
+    if (wire::receive_frame(fd, d, false) != wire::IoResult::Done) return {};
+    wire::Header h;
+    if (!wire::parse_header(d.bytes, h) || h.op != static_cast<uint16_t>(wire::Op::Reply)) return {};
+    std::lock_guard g(p.lock);
+    if (!p.info && !d.fds.empty()) {
+        void* page = ::mmap(nullptr, 4096, PROT_READ, MAP_SHARED, d.fds[0].get(), 0);
+        if (page != MAP_FAILED) p.info = static_cast<const wire::InfoPage*>(page);
+        p.desktop_path = path;
+    }
+    return socket;
+}
+
+}  // namespace
+
+Link* link() {
+    auto& ts = thread_state();
+    if (ts.link) return ts.link->alive() ? ts.link.get() : nullptr;
+    wire::UniqueFd socket = open_desktop(wire::Role::Thread);
+    if (!socket) return nullptr;
+    ts.link = std::make_unique<Link>(std::move(socket), wire::Role::Thread);
+    register_system_classes_once();
+    return ts.link.get();
+}
+
+wire::UniqueFd open_service_connection() { return open_desktop(wire::Role::Service); }
+
+Answer request(wire::Writer& w, Wait wait) {
+    Link* l = link();
+    if (!l) return {};
+    return l->call(w, wait);
+}
+
+std::optional<WindowFacts> window_facts(HWND h) {
+    wire::Writer w(wire::Op::WindowInfo);
+    w.u32(from_hwnd(h));
+    Answer a = request(w);
+    if (!a.ok()) return std::nullopt;
+    auto r = a.reader();
+    WindowFacts f;
+    f.class_name = r.str();
+    f.text = r.str();
+    f.class_style = r.u32();
+    f.style = r.u32();
+    f.exstyle = r.u32();
+    f.id = r.u32();
+    f.parent = r.u32();
+    f.owner = r.u32();
+    f.rect = {r.i32(), r.i32(), r.i32(), r.i32()};
+    f.client = {r.i32(), r.i32(), r.i32(), r.i32()};
+    f.pid = r.i32();
+    f.tid = r.i32();
+    f.has_menu = r.u32() != 0;
+    f.instance = r.u64();
+    f.visible = r.u32() != 0;
+    if (!r.ok()) return std::nullopt;
+    return f;
+}
+
+}  // namespace w32::client
+
+extern "C" __attribute__((visibility("default"))) int w32_connect_desktop(void) {
+    return w32::client::link() ? 0 : 1;
+}

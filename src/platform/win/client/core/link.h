@@ -1,0 +1,84 @@
+// One thread's connection to its desktop and its wait loop. Every blocking call of the
+// library waits here: for a server answer, for a sent message's result, for the next
+// message. While it waits it keeps serving messages that other threads send to this one
+// (when the wait allows it), so that sends between two processes in both directions never
+// deadlock.
+#pragma once
+
+#include "platform/win/client/core/state.h"
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+namespace w32::client {
+
+struct Answer {
+    wire::Status status = wire::Status::TargetGone;
+    std::vector<uint8_t> payload;  // after the status field
+    std::vector<wire::UniqueFd> fds;
+    wire::Reader reader() const {
+        return wire::Reader(std::span<const uint8_t>(payload));
+    }
+    bool ok() const { return status == wire::Status::Ok; }
+};
+
+enum class Wait {
+    Quiet,    // a quick server answer: sent messages are kept for later
+    Serving,  // serve sent messages while waiting (sends, focus changes, window changes)
+};
+
+class Link {
+  public:
+    Link(wire::UniqueFd socket, wire::Role role);
+    // Sends a request and waits for its answer. A dead desktop gives TargetGone.
+    Answer call(wire::Writer& request, Wait wait);
+    // Sends a one-way frame.
+    void post(wire::Writer& frame);
+    // Waits for incoming frames until `until` says stop or the deadline (if any) passes;
+    // returns false on time-out or a dead desktop.
+    bool pump(const std::function<bool()>& until, std::optional<uint64_t> deadline_ms);
+    // Drains whatever has arrived, without waiting.
+    void drain();
+    // Serves the sent messages that were kept while waiting quietly.
+    void serve_kept();
+    int socket() const { return socket_.get(); }
+    bool alive() const { return alive_; }
+
+  private:
+    bool receive_one(int timeout_ms);
+    void take(wire::Datagram& d);
+    void serve_sent(wire::Datagram& d);
+    wire::UniqueFd socket_;
+    wire::Role role_;
+    uint32_t next_seq_ = 1;
+    std::map<uint32_t, Answer> answers_;
+    std::deque<wire::Datagram> kept_sent_;
+    int quiet_depth_ = 0;
+    bool alive_ = true;
+};
+
+// The calling thread's link, connected on first use; nullptr (and a message on stderr the
+// first time) when no desktop can be reached.
+Link* link();
+// The hook thread's service link (started on first use).
+bool ensure_service_thread();
+uint64_t now_ms();
+
+// Helpers for the common request shapes.
+Answer request(wire::Writer& w, Wait wait = Wait::Quiet);
+// A window's fields as the desktop holds them.
+struct WindowFacts {
+    std::string class_name;
+    std::string text;
+    uint32_t class_style = 0, style = 0, exstyle = 0, id = 0;
+    uint32_t parent = 0, owner = 0;
+    RECT rect{}, client{};
+    int32_t pid = 0, tid = 0;
+    bool has_menu = false;
+    uint64_t instance = 0;
+    bool visible = false;
+};
+std::optional<WindowFacts> window_facts(HWND h);
+
+}  // namespace w32::client

@@ -1,0 +1,108 @@
+// The client library's state: what the process shares among its threads (classes, its own
+// windows' procedures and extra bytes, the hook modules it has loaded, the desktop's info
+// page) and what each thread keeps (its connection to the desktop, its message queues, key
+// state and timers). Kept here, in one place.
+#pragma once
+
+#include "platform/win/common/keyboard.h"
+#include "platform/win/proto/info_page.h"
+#include "platform/win/proto/socket_io.h"
+#include "platform/win/proto/wire.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace w32::client {
+
+inline HWND to_hwnd(uint32_t h) { return reinterpret_cast<HWND>(static_cast<uintptr_t>(h)); }
+inline uint32_t from_hwnd(HWND h) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(h)); }
+
+struct ClassInfo {
+    std::string name;
+    UINT style = 0;
+    WNDPROC proc = nullptr;
+    int window_extra = 0;
+    HINSTANCE instance = nullptr;
+    HBRUSH background = nullptr;
+    HCURSOR cursor = nullptr;
+    HICON icon = nullptr;
+    std::string menu_name;
+};
+
+// A window this process owns: what only its own process knows.
+struct LocalWindow {
+    WNDPROC proc = nullptr;
+    std::shared_ptr<ClassInfo> cls;
+    LONG_PTR user_data = 0;
+    std::vector<uint8_t> extra;
+    DWORD thread_id = 0;
+    HINSTANCE instance = nullptr;
+    HMENU menu = nullptr;
+};
+
+struct HookEntry {
+    uint32_t id = 0;
+    int type = 0;
+    HOOKPROC proc = nullptr;
+};
+
+struct Process {
+    std::mutex lock;
+    std::vector<std::shared_ptr<ClassInfo>> classes;
+    std::unordered_map<uint32_t, LocalWindow> windows;
+    // Message hooks of the whole desktop, as loaded into this process (newest first).
+    std::vector<HookEntry> message_hooks;
+    uint32_t hook_generation = ~0u;
+    // Journal hooks this process installed, called on its hook thread.
+    std::vector<HookEntry> journal_hooks;
+    const wire::InfoPage* info = nullptr;
+    std::string desktop_path;
+    bool controls_registered = false;
+    // Named-section views: address -> (name, size).
+    std::map<const void*, std::pair<std::string, size_t>> views;
+};
+
+Process& process();
+
+struct QueuedMessage {
+    MSG msg{};
+    bool input = false;
+    std::vector<uint8_t> key_state;  // 256 bytes, for input
+};
+
+struct Timer {
+    HWND hwnd = nullptr;
+    UINT_PTR id = 0;
+    UINT interval = 0;
+    TIMERPROC proc = nullptr;
+    uint64_t due = 0;  // ms, monotonic
+};
+
+class Link;
+
+struct ThreadState {
+    std::unique_ptr<Link> link;
+    std::deque<QueuedMessage> posted;
+    std::deque<QueuedMessage> input;
+    bool quit = false;
+    int quit_code = 0;
+    bool owes_input_done = false;  // the last message returned was an input event
+    uint8_t key_state[256] = {};
+    MSG last{};
+    std::vector<Timer> timers;
+    AltNumpadComposer composer;
+    int send_depth = 0;  // > 0 while a sent message is being served
+};
+
+ThreadState& thread_state();
+
+}  // namespace w32::client

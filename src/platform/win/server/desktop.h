@@ -1,0 +1,238 @@
+// The desktop: everything the processes of one desktop share. One object, driven by the
+// event loop; each request handler runs to completion without waiting on a client, and
+// anything that needs a client's answer parks a continuation (PendingSend) with a time-out.
+#pragma once
+
+#include "platform/win/common/metrics.h"
+#include "platform/win/common/rect.h"
+#include "platform/win/proto/info_page.h"
+#include "platform/win/proto/socket_io.h"
+#include "platform/win/proto/wire.h"
+#include "platform/win/server/event_loop.h"
+
+#include <csignal>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace w32::server {
+
+using Hwnd = uint32_t;
+using ConnId = uint32_t;
+
+using Box = w32::Rect;
+
+struct Window {
+    Hwnd handle = 0;
+    std::string class_name;
+    uint32_t class_style = 0;
+    uint32_t style = 0;
+    uint32_t exstyle = 0;
+    uint32_t id = 0;
+    Hwnd parent = 0;  // the desktop window for top-level windows
+    Hwnd owner = 0;
+    std::vector<Hwnd> children;  // z-order, topmost first
+    Box rect;                    // screen coordinates
+    std::string text;
+    ConnId thread = 0;  // the owning thread's connection
+    int32_t pid = 0;
+    int32_t tid = 0;
+    bool has_menu = false;
+    uint64_t instance = 0;
+};
+
+struct Outgoing {
+    std::vector<uint8_t> frame;
+    std::vector<wire::UniqueFd> fds;
+};
+
+struct Connection {
+    ConnId id = 0;
+    wire::UniqueFd socket;
+    wire::Role role = wire::Role::Thread;
+    bool greeted = false;
+    int32_t pid = 0;
+    int32_t tid = 0;
+    std::deque<Outgoing> outbox;  // frames the client has not taken yet
+    std::size_t outbox_bytes = 0;
+    int bad_frames = 0;
+    // Thread state (role Thread).
+    Hwnd active = 0;
+    Hwnd focus = 0;
+    bool input_outstanding = false;  // took an input event and has not asked for the next
+    std::vector<std::pair<std::string, uint32_t>> sections;  // names this connection holds
+};
+
+struct PendingSend {
+    ConnId target = 0;
+    ConnId origin = 0;  // client waiting for the result, or 0 for the server's own chain
+    uint32_t origin_seq = 0;
+    std::function<void(wire::Status, int64_t)> done;  // server-originated sends
+    TimerId timer = 0;
+};
+
+struct Hook {
+    uint32_t id = 0;
+    int32_t type = 0;
+    ConnId owner = 0;  // the connection that installed it (service connection for journals)
+    int32_t pid = 0;
+    std::string module;
+    std::string symbol;
+    uint64_t offset = 0;
+};
+
+struct Section {
+    wire::UniqueFd memory;
+    uint64_t size = 0;
+    uint32_t holders = 0;  // connections holding it
+};
+
+struct HardwareEvent {
+    bool keyboard = true;
+    uint8_t vk = 0;
+    uint8_t scan = 0;
+    uint32_t flags = 0;  // KEYEVENTF_* or MOUSEEVENTF_*
+    int32_t x = 0, y = 0;
+    uint32_t time = 0;
+};
+
+struct MessageBoxRecord {
+    int32_t pid = 0;
+    std::string caption;
+    std::string text;
+    uint32_t hwnd = 0;
+};
+
+struct Options {
+    std::string socket_path;
+    int screen_width = 640;
+    int screen_height = 480;
+    uint32_t double_click_ms = 500;
+    std::string log_path;
+};
+
+// What a request handler outside the main table needs.
+struct RequestContext {
+    ConnId conn;
+    uint32_t seq;
+    wire::Reader& r;
+};
+
+class Desktop {
+  public:
+    explicit Desktop(Options options);
+    ~Desktop();
+    // Binds the socket; false with a message on stderr when it cannot.
+    bool listen();
+    int run();
+    // Ends run() cleanly when one of these signals arrives.
+    void watch_signals(const sigset_t& signals);
+    // Feeds one frame as if it came from `conn` (also the fuzzer's entry point).
+    void handle_frame(ConnId conn, wire::Datagram& datagram);
+    ConnId add_connection(wire::UniqueFd socket, int32_t pid, int32_t tid);
+    void drop_connection(ConnId conn);
+
+  private:
+    friend struct Requests;
+    // connections
+    void accept_clients();
+    void read_client(ConnId conn);
+    void flush(ConnId conn);
+    void send_to(ConnId conn, wire::Writer& w, std::vector<wire::UniqueFd> fds = {});
+    void reply(ConnId conn, uint32_t seq, wire::Status status);
+    void reply(ConnId conn, uint32_t seq, wire::Writer& w);
+    Connection* connection(ConnId conn);
+    // windows
+    Window* window(Hwnd h);
+    Hwnd allocate_handle();
+    Hwnd top_level_of(Hwnd h);
+    bool is_visible(Hwnd h);  // visible with all its ancestors
+    void unlink(Hwnd h);
+    void destroy_subtree(Hwnd h, std::vector<Hwnd>& destroyed);
+    Hwnd related(Hwnd h, uint32_t cmd);
+    Hwnd window_at(Hwnd parent, int x, int y, bool skip_transparent, bool skip_disabled);
+    void raise(Hwnd h);
+    void tree_text(Hwnd h, int depth, std::string& out);
+    // messaging
+    uint32_t next_send_id();
+    void send_message(Hwnd target, uint32_t msg, uint64_t wp, int64_t lp,
+                      std::function<void(wire::Status, int64_t)> done);
+    void notify_message(Hwnd target, uint32_t msg, uint64_t wp, int64_t lp);
+    void post_message(ConnId thread, Hwnd h, uint32_t msg, uint64_t wp, int64_t lp);
+    void finish_send(uint32_t send_id, wire::Status status, int64_t result,
+                     std::span<const uint8_t> blob);
+    struct ChainStep {
+        Hwnd target;
+        uint32_t msg;
+        uint64_t wp;
+        int64_t lp;
+    };
+    void run_chain(std::vector<ChainStep> steps, std::function<void()> then);
+    // focus and activation
+    void activate(Hwnd top, std::function<void()> then);
+    void set_focus(ConnId thread, Hwnd h, std::function<void(Hwnd old)> then);
+    void activate_next(Hwnd leaving, std::function<void()> then);
+    bool eligible_for_activation(Hwnd h);
+    ConnId foreground_thread() const;
+    // hooks, sections, input
+    void bump_hook_generation();
+    void release_section(ConnId conn, const std::string& name);
+    void input_pump();
+    void route_input(const HardwareEvent& e, uint32_t message, uint32_t paramL, uint32_t paramH,
+                     bool played);
+    void input_consumed(ConnId conn);
+    void log(const std::string& line);
+    bool handle_misc(wire::Op op, RequestContext& ctx);
+    void check_idle();
+    void poll_idle();
+    Box client_box(const Window& w);  // screen coordinates
+    Metrics metrics_;
+
+    Options options_;
+    EventLoop loop_;
+    wire::UniqueFd listener_;
+    wire::UniqueFd signal_fd_;
+    wire::UniqueFd info_memory_;
+    wire::InfoPage* info_ = nullptr;
+    std::unordered_map<ConnId, std::unique_ptr<Connection>> connections_;
+    std::unordered_map<int, ConnId> by_fd_;
+    ConnId next_conn_ = 1;
+    std::unordered_map<Hwnd, Window> windows_;
+    Hwnd desktop_window_ = 0;
+    uint16_t next_index_ = 1;
+    std::unordered_map<uint16_t, uint16_t> generations_;
+    std::map<std::pair<int32_t, std::string>, uint32_t> classes_;  // (pid, name) -> style
+    std::unordered_map<uint32_t, PendingSend> sends_;
+    uint32_t next_send_ = 1;
+    std::vector<Hook> hooks_;
+    uint32_t next_hook_ = 1;
+    std::unordered_map<std::string, Section> sections_;
+    Hwnd foreground_ = 0;  // active window of the foreground thread
+    Hwnd capture_ = 0;
+    int32_t cursor_x_ = 0, cursor_y_ = 0;
+    uint8_t key_state_[256] = {};  // bit 0x80 down, bit 0x01 toggled
+    std::vector<MessageBoxRecord> message_boxes_;
+    std::unique_ptr<struct InputSystem> input_;
+    struct Caret {
+        Hwnd window = 0;
+        int32_t x = 0, y = 0, width = 0, height = 0;
+        int32_t shown = 0;
+    } caret_;
+    struct Clipboard {
+        ConnId opener = 0;
+        int32_t owner_pid = 0;
+        std::string text;
+        bool has_text = false;
+    } clipboard_;
+    std::vector<std::pair<ConnId, uint32_t>> idle_waiters_;
+    bool shutting_down_ = false;
+    friend struct InputSystem;
+};
+
+}  // namespace w32::server

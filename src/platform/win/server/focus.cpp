@@ -1,0 +1,116 @@
+// Activation, foreground and focus, decided here for the whole desktop and honoured for the
+// windows of any thread. The notifications go to the windows' own threads as sends, in the
+// order applications expect, and the caller is answered once they have all been handled.
+#include "platform/win/server/desktop.h"
+
+#include <windows.h>
+
+namespace w32::server {
+
+ConnId Desktop::foreground_thread() const {
+    auto it = windows_.find(foreground_);
+    return it == windows_.end() ? 0 : it->second.thread;
+}
+
+bool Desktop::eligible_for_activation(Hwnd h) {
+    Window* w = window(h);
+    return w && w->parent == desktop_window_ && (w->style & WS_VISIBLE) &&
+           !(w->style & WS_DISABLED) && w->class_name != "#32768";
+}
+
+void Desktop::activate(Hwnd top, std::function<void()> then) {
+    Window* nw = window(top);
+    if (!nw || nw->parent != desktop_window_) {
+        then();
+        return;
+    }
+    Hwnd old = window(foreground_) ? foreground_ : 0;
+    raise(top);
+    if (old == top) {
+        then();
+        return;
+    }
+    Connection* nt = connection(nw->thread);
+    Connection* ot = old ? connection(window(old)->thread) : nullptr;
+    std::vector<ChainStep> steps;
+    if (old) {
+        steps.push_back({old, WM_NCACTIVATE, FALSE, 0});
+        steps.push_back({old, WM_ACTIVATE, WA_INACTIVE, static_cast<int64_t>(top)});
+        if (ot && ot != nt) {
+            if (ot->focus) steps.push_back({ot->focus, WM_KILLFOCUS, 0, 0});
+            ot->focus = 0;
+            ot->active = 0;
+            steps.push_back({old, WM_ACTIVATEAPP, FALSE, nt ? nt->tid : 0});
+        }
+    }
+    if (!ot || ot != nt) steps.push_back({top, WM_ACTIVATEAPP, TRUE, ot ? ot->tid : 0});
+    steps.push_back({top, WM_NCACTIVATE, TRUE, 0});
+    uint32_t minimized = (nw->style & WS_MINIMIZE) ? 1u : 0u;
+    steps.push_back({top, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, minimized), static_cast<int64_t>(old)});
+    foreground_ = top;
+    if (nt) nt->active = top;
+    run_chain(std::move(steps), std::move(then));
+}
+
+void Desktop::set_focus(ConnId caller, Hwnd h, std::function<void(Hwnd)> then) {
+    if (h == 0) {
+        Connection* c = connection(caller);
+        Hwnd old = c ? c->focus : 0;
+        if (c) c->focus = 0;
+        if (old && window(old))
+            run_chain({{old, WM_KILLFOCUS, 0, 0}}, [then, old] { then(old); });
+        else
+            then(old);
+        return;
+    }
+    Window* w = window(h);
+    if (!w) {
+        then(0);
+        return;
+    }
+    Hwnd top = top_level_of(h);
+    ConnId thread = w->thread;
+    auto proceed = [this, h, thread, then] {
+        Connection* t = connection(thread);
+        if (!t || !window(h)) {
+            then(0);
+            return;
+        }
+        Hwnd old = t->focus;
+        if (old == h) {
+            then(old);
+            return;
+        }
+        t->focus = h;
+        std::vector<ChainStep> steps;
+        if (old && window(old)) steps.push_back({old, WM_KILLFOCUS, h, 0});
+        steps.push_back({h, WM_SETFOCUS, old, 0});
+        run_chain(std::move(steps), [then, old] { then(old); });
+    };
+    if (foreground_ != top)
+        activate(top, proceed);
+    else
+        proceed();
+}
+
+// Hiding or destroying the active window hands activation to the next window that can take
+// it: the owner of an owned window first, then the topmost eligible one.
+void Desktop::activate_next(Hwnd leaving, std::function<void()> then) {
+    Window* lw = window(leaving);
+    if (lw && lw->owner && eligible_for_activation(lw->owner)) {
+        activate(lw->owner, std::move(then));
+        return;
+    }
+    Window* desk = window(desktop_window_);
+    for (Hwnd c : desk->children) {
+        Window* w = window(c);
+        if (c != leaving && w && !w->owner && eligible_for_activation(c)) {
+            activate(c, std::move(then));
+            return;
+        }
+    }
+    if (foreground_ == leaving) foreground_ = 0;
+    then();
+}
+
+}  // namespace w32::server

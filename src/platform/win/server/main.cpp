@@ -1,0 +1,86 @@
+// w32desk: one desktop server. Prints nothing on success; with --ready-fd N it writes one
+// byte to descriptor N once clients can connect.
+#include "platform/win/server/desktop.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <getopt.h>
+#include <unistd.h>
+
+namespace {
+
+void usage(FILE* out) {
+    std::fprintf(out,
+                 "usage: w32desk --socket PATH [--screen WxH] [--dblclk MS] [--log FILE] "
+                 "[--ready-fd N]\n"
+                 "  --socket PATH  where clients connect (their W32_DESKTOP)\n"
+                 "  --screen WxH   screen size in pixels (default 640x480)\n"
+                 "  --dblclk MS    double-click time (default 500)\n"
+                 "  --log FILE     append the desktop's notes to FILE\n"
+                 "  --ready-fd N   write one byte to descriptor N when ready\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    w32::server::Options options;
+    int ready_fd = -1;
+    static const option long_options[] = {
+        {"socket", required_argument, nullptr, 's'}, {"screen", required_argument, nullptr, 'g'},
+        {"dblclk", required_argument, nullptr, 'd'}, {"log", required_argument, nullptr, 'l'},
+        {"ready-fd", required_argument, nullptr, 'r'}, {"help", no_argument, nullptr, 'h'},
+        {nullptr, 0, nullptr, 0}};
+    int opt;
+    while ((opt = getopt_long(argc, argv, "", long_options, nullptr)) != -1) {
+        switch (opt) {
+        case 's': options.socket_path = optarg; break;
+        case 'g':
+            if (std::sscanf(optarg, "%dx%d", &options.screen_width, &options.screen_height) != 2 ||
+                options.screen_width < 64 || options.screen_height < 64 ||
+                options.screen_width > 8192 || options.screen_height > 8192) {
+                std::fprintf(stderr, "w32desk: --screen wants WxH between 64x64 and 8192x8192\n");
+                return 2;
+            }
+            break;
+        case 'd': {
+            char* end;
+            long ms = std::strtol(optarg, &end, 10);
+            if (*end || ms < 1 || ms > 5000) {
+                std::fprintf(stderr, "w32desk: --dblclk wants 1 to 5000 milliseconds\n");
+                return 2;
+            }
+            options.double_click_ms = static_cast<uint32_t>(ms);
+            break;
+        }
+        case 'l': options.log_path = optarg; break;
+        case 'r': ready_fd = std::atoi(optarg); break;
+        case 'h': usage(stdout); return 0;
+        default: usage(stderr); return 2;
+        }
+    }
+    if (options.socket_path.empty()) {
+        const char* env = std::getenv("W32_DESKTOP");
+        if (env) options.socket_path = env;
+    }
+    if (options.socket_path.empty()) {
+        usage(stderr);
+        return 2;
+    }
+    std::signal(SIGPIPE, SIG_IGN);
+    w32::server::Desktop desktop(options);
+    if (!desktop.listen()) return 1;
+    // SIGTERM and SIGINT end the desktop the same way as a shutdown request.
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTERM);
+    sigaddset(&stop, SIGINT);
+    desktop.watch_signals(stop);
+    if (ready_fd >= 0) {
+        char byte = 1;
+        (void)!::write(ready_fd, &byte, 1);
+        ::close(ready_fd);
+    }
+    return desktop.run();
+}
