@@ -28,8 +28,9 @@ constexpr int kMaxBadFrames = 8;
 }  // namespace
 
 Desktop::Desktop(Options options)
-    : options_(std::move(options)),
-      metrics_(options_.screen_width, options_.screen_height, options_.double_click_ms) {
+    // metrics_ is declared first, so it is built from the argument before that is moved.
+    : metrics_(options.screen_width, options.screen_height, options.double_click_ms),
+      options_(std::move(options)) {
     info_memory_.reset(::memfd_create("w32-desktop-info", MFD_CLOEXEC | MFD_ALLOW_SEALING));
     if (info_memory_ && ::ftruncate(info_memory_.get(), 4096) == 0) {
         void* p = ::mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_SHARED, info_memory_.get(), 0);
