@@ -170,7 +170,7 @@ struct Requests {
         std::vector<Hwnd> destroyed;
         d.destroy_subtree(h, destroyed);
         if (d.info_) d.info_->tree_generation++;
-        auto finish = [this, destroyed, conn = conn, seq = seq] {
+        auto finish = [&d = d, destroyed, conn = conn, seq = seq] {
             Writer out = ok_reply(seq);
             out.u32(static_cast<uint32_t>(destroyed.size()));
             for (Hwnd x : destroyed) out.u32(x);
@@ -350,7 +350,7 @@ struct Requests {
         notify_geometry(h, old);
         Writer out = ok_reply(seq);
         out.u32(was_visible);
-        auto done = [this, conn = conn, out]() mutable { d.send_to(conn, out); };
+        auto done = [&d = d, conn = conn, out]() mutable { d.send_to(conn, out); };
         bool is_foreground = d.foreground_ == h || (d.foreground_ && d.top_level_of(d.foreground_) == h);
         if (top && hide && is_foreground) return d.activate_next(h, done);
         if (top && (cmd == SW_MINIMIZE) && is_foreground) return d.activate_next(h, done);
@@ -550,7 +550,7 @@ struct Requests {
         Hwnd h = r.u32();
         if (!r.done()) return bad();
         if (h && !d.window(h)) return status(Status::NoWindow);
-        d.set_focus(conn, h, [this, conn = conn, seq = seq](Hwnd old) {
+        d.set_focus(conn, h, [&d = d, conn = conn, seq = seq](Hwnd old) {
             Writer out = ok_reply(seq);
             out.u32(old);
             d.send_to(conn, out);
@@ -574,7 +574,7 @@ struct Requests {
         if (!w || h == d.desktop_window_) return status(Status::NoWindow);
         Hwnd top = d.top_level_of(h);
         Hwnd old = return_old_active ? c.active : 1;
-        d.activate(top, [this, conn = conn, seq = seq, old] {
+        d.activate(top, [&d = d, conn = conn, seq = seq, old] {
             Writer out = ok_reply(seq);
             out.u32(old);
             d.send_to(conn, out);
