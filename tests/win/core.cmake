@@ -1,0 +1,7 @@
+# The desktop with real processes: messaging, sections, hooks and input.
+add_executable(w32peer ${CMAKE_CURRENT_SOURCE_DIR}/programs/w32peer.cpp)
+target_link_libraries(w32peer PRIVATE w32)
+add_library(w32counthook SHARED ${CMAKE_CURRENT_SOURCE_DIR}/programs/count_hook.cpp)
+target_link_libraries(w32counthook PRIVATE w32)
+tq_add_gtest(w32_core_test SOURCES core/desktop_core_test.cpp LIBS w32testsupport w32)
+add_dependencies(w32_core_test w32desk w32peer w32counthook)

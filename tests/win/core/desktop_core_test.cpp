@@ -1,0 +1,287 @@
+// The desktop with real processes: sends between processes that send back, marshalled
+// texts, named sections, a desktop-wide hook module, journal playback and record, double
+// clicks and task switching.
+#include "support/file_text.h"
+#include "support/private_desktop.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using w32test::PrivateDesktop;
+
+// The test process's own window, for messages sent back to it.
+LRESULT CALLBACK test_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_USER + 2) return 41;
+    return DefWindowProc(hwnd, msg, wp, lp);
+}
+
+HWND make_test_window() {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = test_proc;
+    wc.lpszClassName = "CoreTestWindow";
+    RegisterClass(&wc);
+    return CreateWindow("CoreTestWindow", "test", WS_OVERLAPPED, 0, 0, 50, 50, nullptr, nullptr, nullptr,
+                        nullptr);
+}
+
+struct Peer {
+    HWND hwnd;
+    std::filesystem::path log;
+};
+
+Peer start_peer(PrivateDesktop& desktop, const std::string& name, bool dblclk = false) {
+    auto log = desktop.file(name + ".log");
+    std::vector<std::string> args{"Peer" + name, name, log.string()};
+    if (dblclk) args.push_back("dblclk");
+    desktop.start_app("w32peer", args);
+    HWND h = desktop.wait_for_window(("Peer" + name).c_str(), name.c_str());
+    EXPECT_NE(h, nullptr) << name;
+    return {h, log};
+}
+
+// Lines of a peer's log that name key or mouse messages, in order.
+std::vector<std::string> events(const std::filesystem::path& log) {
+    std::vector<std::string> lines;
+    std::string text = tqtest::read_file(log.string());
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(pos, end - pos);
+        if (line.rfind("ready", 0) != 0 && line.find("FOCUS") == std::string::npos) lines.push_back(line);
+        pos = end + 1;
+    }
+    return lines;
+}
+
+TEST(DesktopCore, SendAcrossProcessesThatSendsBackCompletes) {
+    PrivateDesktop desktop;
+    HWND mine = make_test_window();
+    ASSERT_NE(mine, nullptr);
+    Peer peer = start_peer(desktop, "Nested");
+    // The peer answers by sending to this window while this thread waits in SendMessage.
+    EXPECT_EQ(SendMessage(peer.hwnd, WM_USER + 1, reinterpret_cast<WPARAM>(mine), 0), 42);
+}
+
+TEST(DesktopCore, TextsTravelBetweenProcesses) {
+    PrivateDesktop desktop;
+    Peer peer = start_peer(desktop, "Texts");
+    char text[64] = "untouched";
+    EXPECT_EQ(GetWindowText(peer.hwnd, text, sizeof text), 5);
+    EXPECT_STREQ(text, "Texts");
+    ASSERT_TRUE(SetWindowText(peer.hwnd, "Renamed by the test"));
+    EXPECT_EQ(SendMessage(peer.hwnd, WM_GETTEXT, 8, reinterpret_cast<LPARAM>(text)), 7);
+    EXPECT_STREQ(text, "Renamed");  // cut to the buffer, terminated
+    EXPECT_EQ(GetWindowTextLength(peer.hwnd), 19);
+    EXPECT_EQ(FindWindow(nullptr, "Renamed by the test"), peer.hwnd);
+    char cls[32];
+    GetClassName(peer.hwnd, cls, sizeof cls);
+    EXPECT_STREQ(cls, "PeerTexts");
+}
+
+TEST(DesktopCore, NamedSectionsAreZeroFilledSharedAndEndWithTheirHolders) {
+    PrivateDesktop desktop;
+    EXPECT_EQ(OpenFileMapping(FILE_MAP_ALL_ACCESS, FALSE, "absent"), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    HANDLE a = CreateFileMapping(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 24, "tqshmemmap");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+    auto* view = static_cast<uint32_t*>(MapViewOfFile(a, FILE_MAP_ALL_ACCESS, 0, 0, 0));
+    ASSERT_NE(view, nullptr);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(view[i], 0u);
+    view[2] = 0xC0FFEE;
+    HANDLE b = CreateFileMapping(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 24, "tqshmemmap");
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+    auto* other = static_cast<uint32_t*>(MapViewOfFile(b, FILE_MAP_READ, 0, 0, 0));
+    EXPECT_EQ(other[2], 0xC0FFEEu);
+    UnmapViewOfFile(other);
+    CloseHandle(b);
+    // The view still holds the section after its handle is closed.
+    CloseHandle(a);
+    HANDLE c = OpenFileMapping(FILE_MAP_READ, FALSE, "tqshmemmap");
+    EXPECT_NE(c, nullptr);
+    CloseHandle(c);
+    UnmapViewOfFile(view);
+    // Last holder gone: the name is free and a new section starts zero-filled.
+    EXPECT_EQ(OpenFileMapping(FILE_MAP_READ, FALSE, "tqshmemmap"), nullptr);
+    HANDLE d = CreateFileMapping(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 24, "tqshmemmap");
+    auto* fresh = static_cast<uint32_t*>(MapViewOfFile(d, FILE_MAP_READ, 0, 0, 0));
+    EXPECT_EQ(fresh[2], 0u);
+    UnmapViewOfFile(fresh);
+    CloseHandle(d);
+}
+
+TEST(DesktopCore, GlobalMessageHookCountsInEveryProcess) {
+    PrivateDesktop desktop;
+    HANDLE counter = CreateFileMapping(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4, "w32-test-hook-count");
+    auto* count = static_cast<std::atomic<uint32_t>*>(MapViewOfFile(counter, FILE_MAP_ALL_ACCESS, 0, 0, 0));
+    ASSERT_NE(count, nullptr);
+    HINSTANCE module = LoadLibrary("w32counthook.dll");
+    ASSERT_NE(module, nullptr);
+    auto proc = reinterpret_cast<HOOKPROC>(GetProcAddress(module, MAKEINTRESOURCE(1)));
+    ASSERT_NE(proc, nullptr);
+    HHOOK hook = SetWindowsHookEx(WH_GETMESSAGE, proc, module, 0);
+    ASSERT_NE(hook, nullptr);
+    std::vector<Peer> peers{start_peer(desktop, "One"), start_peer(desktop, "Two"), start_peer(desktop, "Three")};
+    for (auto& p : peers)
+        for (int i = 0; i < 5; ++i) ASSERT_TRUE(PostMessage(p.hwnd, WM_USER + 7, i, 0));
+    auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (count->load() < 15 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(10ms);  // polling a condition with a bound
+    EXPECT_EQ(count->load(), 15u);
+    EXPECT_TRUE(UnhookWindowsHookEx(hook));
+    UnmapViewOfFile(count);
+    CloseHandle(counter);
+}
+
+// Playback of a queue of events, as a test library plays typed text.
+struct Played {
+    UINT message;
+    BYTE vk;
+    BYTE scan;
+};
+std::vector<EVENTMSG> queue;
+size_t next_event = 0;
+HHOOK playback = nullptr;
+std::atomic<bool> played_all{false};
+
+LRESULT CALLBACK play(int code, WPARAM wp, LPARAM lp) {
+    if (code == HC_GETNEXT) {
+        *reinterpret_cast<EVENTMSG*>(lp) = queue[next_event];
+        return 0;
+    }
+    if (code == HC_SKIP) {
+        if (++next_event == queue.size()) {
+            UnhookWindowsHookEx(playback);
+            played_all = true;
+        }
+        return 0;
+    }
+    return CallNextHookEx(nullptr, code, wp, lp);
+}
+
+void play_and_wait(std::vector<EVENTMSG> events) {
+    queue = std::move(events);
+    next_event = 0;
+    played_all = false;
+    playback = SetWindowsHookEx(WH_JOURNALPLAYBACK, play, GetModuleHandle(nullptr), 0);
+    ASSERT_NE(playback, nullptr);
+    auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (!played_all && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(5ms);
+    ASSERT_TRUE(played_all);
+}
+
+EVENTMSG key(UINT message, BYTE vk, BYTE scan) {
+    return EVENTMSG{message, static_cast<UINT>(scan << 8 | vk), 1, GetTickCount(), nullptr};
+}
+
+TEST(DesktopInput, PlaybackTypesTextEnterAndAnAltNumber) {
+    PrivateDesktop desktop;
+    Peer peer = start_peer(desktop, "Keys");
+    ASSERT_TRUE(SetForegroundWindow(peer.hwnd));
+    ASSERT_TRUE(desktop.wait_for_text(peer.log, "SETFOCUS"));
+    play_and_wait({key(WM_KEYDOWN, VK_SHIFT, 42), key(WM_KEYDOWN, 'A', 30), key(WM_KEYUP, 'A', 30),
+                   key(WM_KEYUP, VK_SHIFT, 42), key(WM_KEYDOWN, 'B', 48), key(WM_KEYUP, 'B', 48),
+                   key(WM_KEYDOWN, VK_RETURN, 28), key(WM_KEYUP, VK_RETURN, 28),
+                   key(WM_SYSKEYDOWN, VK_MENU, 56), key(WM_SYSKEYDOWN, VK_NUMPAD0, 82),
+                   key(WM_SYSKEYUP, VK_NUMPAD0, 82), key(WM_SYSKEYDOWN, VK_NUMPAD1, 79),
+                   key(WM_SYSKEYUP, VK_NUMPAD1, 79), key(WM_SYSKEYDOWN, VK_NUMPAD3, 81),
+                   key(WM_SYSKEYUP, VK_NUMPAD3, 81), key(WM_SYSKEYUP, VK_MENU, 56)});
+    ASSERT_TRUE(desktop.wait_for_text(peer.log, "SYSKEYUP 0x12\nCHAR 0x0d"));
+    std::vector<std::string> expected{
+        "KEYDOWN 0x10", "KEYDOWN 0x41", "CHAR 0x41", "KEYUP 0x41", "KEYUP 0x10", "KEYDOWN 0x42",
+        "CHAR 0x62", "KEYUP 0x42", "KEYDOWN 0x0d", "CHAR 0x0d", "KEYUP 0x0d", "SYSKEYDOWN 0x12",
+        "SYSKEYDOWN 0x60", "SYSKEYUP 0x60", "SYSKEYDOWN 0x61", "SYSKEYUP 0x61", "SYSKEYDOWN 0x63",
+        "SYSKEYUP 0x63", "SYSKEYUP 0x12", "CHAR 0x0d"};
+    EXPECT_EQ(events(peer.log), expected);
+}
+
+std::atomic<int> recorded_keys{0};
+std::atomic<int> recorded_played{0};
+LRESULT CALLBACK record(int code, WPARAM wp, LPARAM lp) {
+    if (code == HC_ACTION) {
+        auto* e = reinterpret_cast<EVENTMSG*>(lp);
+        if ((e->paramL & 0xFF) == 'K') recorded_keys++;
+        if ((e->paramL & 0xFF) == 'P') recorded_played++;
+        return 0;
+    }
+    return CallNextHookEx(nullptr, code, wp, lp);
+}
+
+TEST(DesktopInput, RecordHookSeesHardwareKeysButNotPlayedOnes) {
+    PrivateDesktop desktop;
+    Peer peer = start_peer(desktop, "Record");
+    ASSERT_TRUE(SetForegroundWindow(peer.hwnd));
+    HHOOK recorder = SetWindowsHookEx(WH_JOURNALRECORD, record, GetModuleHandle(nullptr), 0);
+    ASSERT_NE(recorder, nullptr);
+    play_and_wait({key(WM_KEYDOWN, 'P', 25), key(WM_KEYUP, 'P', 25)});
+    keybd_event('K', 37, 0, 0);
+    keybd_event('K', 37, KEYEVENTF_KEYUP, 0);
+    ASSERT_TRUE(desktop.wait_for_text(peer.log, "KEYUP 0x4b"));
+    EXPECT_EQ(recorded_keys.load(), 2);
+    EXPECT_EQ(recorded_played.load(), 0);
+    EXPECT_TRUE(desktop.wait_for_text(peer.log, "KEYUP 0x50"));
+    UnhookWindowsHookEx(recorder);
+}
+
+EVENTMSG mouse(UINT message, int x, int y, DWORD time) {
+    return EVENTMSG{message, static_cast<UINT>(x), static_cast<UINT>(y), time, nullptr};
+}
+
+TEST(DesktopInput, DoubleClickOnlyWithinTheDoubleClickTime) {
+    w32test::DesktopOptions options;
+    options.double_click_ms = 200;
+    PrivateDesktop desktop(options);
+    Peer peer = start_peer(desktop, "Clicks", true);
+    RECT r;
+    GetWindowRect(peer.hwnd, &r);
+    int x = r.left + 50, y = r.top + 60;
+    // Played events carry their own times, so the gap is exact without waiting for it.
+    play_and_wait({mouse(WM_LBUTTONDOWN, x, y, 1000), mouse(WM_LBUTTONUP, x, y, 1010),
+                   mouse(WM_LBUTTONDOWN, x, y, 1150), mouse(WM_LBUTTONUP, x, y, 1160),
+                   mouse(WM_LBUTTONDOWN, x, y, 5000), mouse(WM_LBUTTONUP, x, y, 5010),
+                   mouse(WM_LBUTTONDOWN, x, y, 5300), mouse(WM_LBUTTONUP, x, y, 5310)});
+    ASSERT_TRUE(desktop.wait_for_text(peer.log, "LBUTTONUP", 10s));
+    std::vector<std::string> got;
+    for (auto& line : events(peer.log)) got.push_back(line.substr(0, line.find(' ')));
+    std::vector<std::string> expected{"LBUTTONDOWN", "LBUTTONUP", "LBUTTONDBLCLK", "LBUTTONUP",
+                                      "LBUTTONDOWN", "LBUTTONUP", "LBUTTONDOWN",   "LBUTTONUP"};
+    ASSERT_TRUE(desktop.wait_for_text(peer.log, "LBUTTONDOWN", 10s));
+    auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (got.size() < expected.size() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(10ms);
+        got.clear();
+        for (auto& line : events(peer.log)) got.push_back(line.substr(0, line.find(' ')));
+    }
+    EXPECT_EQ(got, expected);
+}
+
+TEST(DesktopInput, AltTabBringsTheOtherApplicationForwardWithTheFocus) {
+    PrivateDesktop desktop;
+    Peer first = start_peer(desktop, "First");
+    Peer second = start_peer(desktop, "Second");
+    ASSERT_TRUE(SetForegroundWindow(second.hwnd));
+    ASSERT_EQ(GetForegroundWindow(), second.hwnd);
+    std::filesystem::resize_file(first.log, 0);
+    keybd_event(VK_MENU, 56, 0, 0);
+    keybd_event(VK_TAB, 15, 0, 0);
+    keybd_event(VK_TAB, 15, KEYEVENTF_KEYUP, 0);
+    keybd_event(VK_MENU, 56, KEYEVENTF_KEYUP, 0);
+    ASSERT_TRUE(desktop.wait_for_text(first.log, "SETFOCUS"));
+    EXPECT_EQ(GetForegroundWindow(), first.hwnd);
+    // Tab itself never reached an application.
+    EXPECT_EQ(tqtest::read_file(second.log.string()).find("0x09"), std::string::npos);
+}
+
+}  // namespace
