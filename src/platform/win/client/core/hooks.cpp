@@ -27,7 +27,12 @@ HOOKPROC resolve(const std::string& module, const std::string& symbol, uint64_t 
     return reinterpret_cast<HOOKPROC>(static_cast<char*>(info.dli_fbase) + offset);
 }
 
+// Held while a journal hook is being registered: the desktop may call it before
+// SetWindowsHookEx has returned, and the call must find it.
+std::mutex registration_lock;
+
 HOOKPROC find_hook(uint32_t id) {
+    std::lock_guard r(registration_lock);
     Process& p = process();
     std::lock_guard g(p.lock);
     for (auto& h : p.message_hooks)
@@ -163,6 +168,8 @@ HHOOK SetWindowsHookEx(int type, HOOKPROC proc, HINSTANCE module, DWORD thread_i
         return nullptr;
     }
     if (journal && !ensure_service_thread()) return nullptr;
+    std::unique_lock registering(registration_lock, std::defer_lock);
+    if (journal) registering.lock();
     wire::Writer w(wire::Op::HookSet);
     w.i32(type).str(info.dli_fname).str(info.dli_sname ? info.dli_sname : "")
         .u64(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(proc) -
