@@ -12,3 +12,15 @@ foreach(program w32desk w32ctl)
         add_dependencies(w32testsupport ${program})
     endif()
 endforeach()
+
+tq_add_gtest(w32ctl_input_test SOURCES apps/ctl_input_test.cpp LIBS w32ctlinput w32headers)
+
+tq_add_gtest(w32_apps_test
+    SOURCES apps/window_lookup_test.cpp apps/desktop_lifetime_test.cpp
+    LIBS w32testsupport)
+target_include_directories(w32_apps_test PRIVATE ${PROJECT_SOURCE_DIR}/examples/apps)
+foreach(program demoform demoframes demokeys demodelay)
+    if(TARGET ${program})
+        add_dependencies(w32_apps_test ${program})
+    endif()
+endforeach()
