@@ -88,6 +88,48 @@ TEST(DesktopApps, InjectedKeysAndClickReachTheFocusWindow) {
     EXPECT_TRUE(desktop.wait_for_text(log, "WM_LBUTTONUP x=12 y=7 "));
 }
 
+// The top-level window of `cls` that process `pid` owns, waited for.
+HWND window_of(const char* cls, int pid) {
+    HWND found = nullptr;
+    tqtest::wait_until([&] {
+        for (HWND w = FindWindow(cls, nullptr); w && !found; w = FindWindowEx(nullptr, w, cls, nullptr)) {
+            DWORD owner = 0;
+            GetWindowThreadProcessId(w, &owner);
+            if (int(owner) == pid) found = w;
+        }
+        return found != nullptr;
+    });
+    return found;
+}
+
+TEST(DesktopApps, DelayedApplicationEndsOnCommandOrTimeAndHangsOnCommand) {
+    PrivateDesktop desktop;
+    auto& timed = desktop.start_app("demodelay", {"/delay", "50", "/exit", "300"});
+    auto& commanded = desktop.start_app("demodelay", {"/delay", "50"});
+    auto hang_log = desktop.file("hang.log");
+    auto& hung = desktop.start_app("demodelay", {"/log", hang_log.string()});
+    EXPECT_TRUE(timed.wait_exit(w32test::kDefaultWait));
+    EXPECT_EQ(timed.exit_code(), 0);
+
+    HWND commanded_frame = window_of(DEMODELAY_CLASS, commanded.pid());
+    ASSERT_NE(commanded_frame, nullptr);
+    EXPECT_EQ(SendMessage(commanded_frame, WM_GETTEXTLENGTH, 0, 0), LRESULT(sizeof DEMODELAY_TITLE - 1));
+    ASSERT_TRUE(PostMessage(commanded_frame, WM_COMMAND, IDM_DELAY_EXIT, 0));
+    EXPECT_TRUE(commanded.wait_exit(w32test::kDefaultWait));
+    EXPECT_EQ(commanded.exit_code(), 0);
+
+    HWND hung_frame = window_of(DEMODELAY_CLASS, hung.pid());
+    ASSERT_NE(hung_frame, nullptr);
+    ASSERT_TRUE(PostMessage(hung_frame, WM_COMMAND, IDM_DELAY_HANG, 0));
+    ASSERT_TRUE(desktop.wait_for_line(hang_log, "hang"));
+    DWORD_PTR answer = 0;
+    EXPECT_EQ(SendMessageTimeout(hung_frame, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 200, &answer), 0);
+    EXPECT_TRUE(hung.running());
+    auto tree = desktop.ctl({"tree"});
+    EXPECT_EQ(tree.exit_status, 0);
+    EXPECT_NE(tree.out.find(pid_field(hung.pid())), std::string::npos) << tree.out;
+}
+
 TEST(DesktopApps, ShutdownEndsTheDesktopAndEveryApplication) {
     // The test process stays off the desktop here: it watches through the logs.
     PrivateDesktop desktop;
