@@ -69,9 +69,6 @@ TEST(WinMain, NoDesktopEndsTheProgramBeforeWinMain) {
     options.environment["W32_CMDLINE"] = std::nullopt;
     const auto result = tqtest::run_child({kProgram.string(), report}, options);
     EXPECT_EQ(result.exit_status, 1);
-    EXPECT_NE(result.err.find("cannot connect to the desktop (W32_DESKTOP is not set)"),
-              std::string::npos)
-        << result.err;
     EXPECT_FALSE(fs::exists(report));
 }
 

@@ -3,13 +3,12 @@
 // shell, its arguments joined by blanks.
 #include <windows.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-// Provided by the client library. A weak reference, so that a program links even against a
-// library that does not connect yet; then there is nothing to connect.
+// Provided by the client library; it explains a failure itself. A weak reference, so that a
+// program also links against a library without it, which then has nothing to connect.
 extern "C" __attribute__((weak, visibility("default"))) int w32_connect_desktop(void);
 
 namespace {
@@ -36,13 +35,8 @@ int show_command() {
 }  // namespace
 
 int main(int argc, char **argv) {
-    if (w32_connect_desktop != nullptr && w32_connect_desktop() != 0) {
-        const char *desktop = std::getenv("W32_DESKTOP");
-        std::fprintf(stderr, "%s: cannot connect to the desktop (W32_DESKTOP %s%s)\n",
-                     argc > 0 ? argv[0] : "program", desktop ? "is " : "is not set",
-                     desktop ? desktop : "");
-        return 1;
-    }
+    // The connection reports its own failure (say, no W32_DESKTOP) on standard error.
+    if (w32_connect_desktop != nullptr && w32_connect_desktop() != 0) return 1;
     std::string text = command_line(argc, argv);
     // WinMain may write into its command line, as programs do when they split it.
     std::vector<char> writable(text.begin(), text.end());
