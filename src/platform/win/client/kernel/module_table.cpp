@@ -108,13 +108,17 @@ HMODULE ModuleTable::find(std::string_view name) {
     const auto candidates = module_file_names(name);
     {
         std::lock_guard lock(mutex_);
+        bool freed = false;  // a module of that name was loaded and freed
         for (const auto &[base, entry] : modules_) {
             const auto file = file_name_part(entry.path);
             for (const auto &candidate : candidates) {
-                if (is_module_path(candidate) ? entry.path == candidate : file == candidate)
-                    return entry.present() ? base : nullptr;
+                if (is_module_path(candidate) ? entry.path != candidate : file != candidate)
+                    continue;
+                if (entry.present()) return base;
+                freed = true;
             }
         }
+        if (freed) return nullptr;
     }
     for (const auto &candidate : candidates) {
         void *library = dlopen(candidate.c_str(), RTLD_LAZY | RTLD_NOLOAD);
