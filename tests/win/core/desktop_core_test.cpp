@@ -284,4 +284,20 @@ TEST(DesktopInput, AltTabBringsTheOtherApplicationForwardWithTheFocus) {
     EXPECT_EQ(tqtest::read_file(second.log.string()).find("0x09"), std::string::npos);
 }
 
+TEST(DesktopInput, AHungApplicationDoesNotFreezeTheDesktop) {
+    PrivateDesktop desktop;
+    Peer hung = start_peer(desktop, "Hung");
+    Peer live = start_peer(desktop, "Live");
+    ASSERT_TRUE(SetForegroundWindow(hung.hwnd));
+    ASSERT_TRUE(PostMessage(hung.hwnd, WM_USER + 10, 0, 0));
+    ASSERT_TRUE(desktop.wait_for_text(hung.log, "hanging"));
+    keybd_event('X', 45, 0, 0);  // taken by the hung window, never consumed
+    keybd_event('X', 45, KEYEVENTF_KEYUP, 0);
+    ASSERT_TRUE(SetForegroundWindow(live.hwnd));
+    keybd_event('Y', 21, 0, 0);
+    keybd_event('Y', 21, KEYEVENTF_KEYUP, 0);
+    EXPECT_TRUE(desktop.wait_for_text(live.log, "KEYUP 0x59", 20s));
+    EXPECT_EQ(GetForegroundWindow(), live.hwnd);
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 namespace {
 
@@ -48,6 +49,11 @@ LRESULT CALLBACK peer_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         return r + 1;
     }
     case WM_USER + 9: PostQuitMessage(0); return 0;
+    case WM_USER + 10:
+        // Hangs: takes no message for a minute (the desktop ends it first).
+        note("hanging", 0);
+        for (int i = 0; i < 600; ++i) usleep(100 * 1000);
+        return 0;
     case WM_DESTROY: PostQuitMessage(0); return 0;
     default: return DefWindowProc(hwnd, msg, wp, lp);
     }

@@ -65,7 +65,8 @@ struct Connection {
     // Thread state (role Thread).
     Hwnd active = 0;
     Hwnd focus = 0;
-    bool input_outstanding = false;  // took an input event and has not asked for the next
+    bool input_outstanding = false;
+    bool unresponsive = false;  // missed a desktop send's time-out; cleared by any frame  // took an input event and has not asked for the next
     std::vector<std::pair<std::string, uint32_t>> sections;  // names this connection holds
 };
 

@@ -62,7 +62,8 @@ bool InputSystem::handle(Op op, RequestContext& ctx) {
     }
     case Op::MouseEvent: {
         uint32_t flags = r.u32();
-        int32_t dx = r.i32(), dy = r.i32();
+        // Bounded before any arithmetic on them.
+        int32_t dx = std::clamp(r.i32(), -1000000, 1000000), dy = std::clamp(r.i32(), -1000000, 1000000);
         r.u32();
         if (!r.done()) return bad(), true;
         int32_t x = d.cursor_x_, y = d.cursor_y_;
@@ -401,7 +402,9 @@ void InputSystem::process_key(JournalEvent ev, bool played, std::function<void()
 }
 
 void InputSystem::process_mouse(JournalEvent ev, std::function<void()> done) {
-    int32_t x = static_cast<int32_t>(ev.paramL), y = static_cast<int32_t>(ev.paramH);
+    // Played points may lie anywhere; the cursor, like the hardware one, stays on the screen.
+    int32_t x = std::clamp(static_cast<int32_t>(ev.paramL), 0, d.options_.screen_width - 1);
+    int32_t y = std::clamp(static_cast<int32_t>(ev.paramH), 0, d.options_.screen_height - 1);
     d.cursor_x_ = x;
     d.cursor_y_ = y;
     uint32_t m = ev.message;

@@ -8,8 +8,10 @@
 namespace w32::server {
 
 namespace {
-// A server-originated send that the receiver does not answer within this time is given up.
-constexpr std::chrono::milliseconds kServerSendTimeout{5000};
+// A server-originated send that the receiver does not answer within this time is given up,
+// and the thread counts as hung: later sends to it are only delivered, not waited for,
+// until it answers something again.
+constexpr std::chrono::milliseconds kServerSendTimeout{2000};
 }  // namespace
 
 uint32_t Desktop::next_send_id() {
@@ -31,11 +33,19 @@ void Desktop::send_message(Hwnd target, uint32_t msg, uint64_t wp, int64_t lp,
         if (done) done(wire::Status::NoWindow, 0);
         return;
     }
+    if (connection(w->thread)->unresponsive) {
+        notify_message(target, msg, wp, lp);
+        if (done) done(wire::Status::TimedOut, 0);
+        return;
+    }
     uint32_t id = next_send_id();
     PendingSend p;
     p.target = w->thread;
     p.done = std::move(done);
-    p.timer = loop_.after(kServerSendTimeout, [this, id] {
+    ConnId thread = w->thread;
+    p.timer = loop_.after(kServerSendTimeout, [this, id, thread] {
+        if (Connection* c = connection(thread)) c->unresponsive = true;
+        log("a thread did not answer the desktop in time; it counts as hung until it answers");
         finish_send(id, wire::Status::TimedOut, 0, {});
     });
     sends_.emplace(id, std::move(p));

@@ -33,6 +33,9 @@ Writer ok_reply(uint32_t seq) {
     w.u32(static_cast<uint32_t>(Status::Ok));
     return w;
 }
+// Far beyond any screen, yet small enough that sums of a few of them stay in range.
+int32_t clamp_coordinate(int32_t v) { return std::clamp(v, -1000000, 1000000); }
+int32_t clamp_size(int32_t v) { return std::clamp(v, 0, 1000000); }
 bool same_class(const std::string& a, const std::string& b) {
     return ::strcasecmp(a.c_str(), b.c_str()) == 0;
 }
@@ -99,6 +102,9 @@ struct Requests {
         w.style = r.u32();
         w.exstyle = r.u32();
         int32_t x = r.i32(), y = r.i32(), cx = r.i32(), cy = r.i32();
+        // Coordinates from the wire are bounded, so no sum of them can overflow.
+        if (x != CW_USEDEFAULT) x = clamp_coordinate(x), y = clamp_coordinate(y);
+        if (cx != CW_USEDEFAULT) cx = clamp_size(cx), cy = clamp_size(cy);
         Hwnd parent = r.u32();
         Hwnd owner = r.u32();
         w.id = r.u32();
@@ -237,7 +243,8 @@ struct Requests {
     void set_window_pos() {
         Hwnd h = r.u32();
         Hwnd after = r.u32();
-        int32_t x = r.i32(), y = r.i32(), cx = r.i32(), cy = r.i32();
+        int32_t x = clamp_coordinate(r.i32()), y = clamp_coordinate(r.i32());
+        int32_t cx = clamp_size(r.i32()), cy = clamp_size(r.i32());
         uint32_t flags = r.u32();
         if (!r.done()) return bad();
         Window* w = d.window(h);
@@ -780,6 +787,7 @@ void Desktop::handle_frame(ConnId conn, wire::Datagram& datagram) {
         if (++c->bad_frames > 8) drop_connection(conn);
         return;
     }
+    c->unresponsive = false;
     // Descriptors are never expected from a client.
     datagram.fds.clear();
     Reader r(std::span<const uint8_t>(datagram.bytes).subspan(wire::kHeaderSize));
