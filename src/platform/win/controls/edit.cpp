@@ -1,0 +1,341 @@
+// The edit control ("Edit"), single-line: its own text and selection, typing and editing
+// keys, mouse selection, the clipboard, the caret while it has the focus, and the EN_
+// notifications. Every change is also written to the desktop's copy of the window text, so
+// that other processes read the current text without asking this one.
+#include "platform/win/controls/class_procs.h"
+#include "platform/win/controls/clipboard_text.h"
+#include "platform/win/controls/edit_text.h"
+#include "platform/win/controls/notify.h"
+#include "platform/win/controls/window_state.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+namespace w32::controls {
+
+namespace {
+
+// No glyphs yet: every character takes one fixed cell, for the caret and for clicks.
+constexpr int kCellWidth = 8;
+constexpr int kCaretHeight = 14;
+
+struct EditState {
+    EditText text;
+    bool modified = false;
+    bool has_caret = false;
+    bool selecting = false;  // a mouse selection holds the capture
+    HFONT font = nullptr;
+    char password_char = 0;
+};
+
+bool key_down(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
+
+// Message arguments that carry a signed 32-bit position.
+long position_argument(uintptr_t value) {
+    return static_cast<int32_t>(static_cast<uint32_t>(value));
+}
+
+std::string with_case_rule(HWND hwnd, std::string_view text) {
+    std::string out(text);
+    DWORD style = style_of(hwnd);
+    if (style & ES_UPPERCASE) CharUpperBuff(out.data(), static_cast<DWORD>(out.size()));
+    else if (style & ES_LOWERCASE) CharLowerBuff(out.data(), static_cast<DWORD>(out.size()));
+    return out;
+}
+
+bool read_only(HWND hwnd) { return (style_of(hwnd) & ES_READONLY) != 0; }
+
+void place_caret(const EditState& st) {
+    if (st.has_caret) SetCaretPos(static_cast<int>(st.text.caret()) * kCellWidth, 1);
+}
+
+void publish_text(HWND hwnd, const EditState& st) {
+    DefWindowProc(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(st.text.text().c_str()));
+}
+
+// After a change: the desktop's copy and the caret first, then the notifications (the
+// parent may destroy the control while it handles them).
+void changed(HWND hwnd, EditState& st, bool modified, bool cut) {
+    if (modified) st.modified = true;
+    publish_text(hwnd, st);
+    place_caret(st);
+    notify_parent(hwnd, EN_UPDATE);
+    notify_parent(hwnd, EN_CHANGE);
+    if (cut) notify_parent(hwnd, EN_MAXTEXT);
+}
+
+void replace_selection(HWND hwnd, EditState& st, std::string_view insert) {
+    auto result = st.text.replace_selection(with_case_rule(hwnd, insert));
+    if (result.changed) changed(hwnd, st, true, result.cut);
+    else if (result.cut) notify_parent(hwnd, EN_MAXTEXT);
+}
+
+void type_character(HWND hwnd, EditState& st, char ch) {
+    if (read_only(hwnd)) return;
+    if (st.text.room() == 0) {
+        notify_parent(hwnd, EN_MAXTEXT);
+        return;
+    }
+    replace_selection(hwnd, st, std::string_view(&ch, 1));
+}
+
+void erase(HWND hwnd, EditState& st, bool backward) {
+    if (read_only(hwnd)) return;
+    if (backward ? st.text.erase_backward() : st.text.erase_forward()) changed(hwnd, st, true, false);
+}
+
+// The single-line edit takes the first line of what is pasted.
+std::string_view first_line(std::string_view text) {
+    return text.substr(0, std::min(text.find('\r'), text.find('\n')));
+}
+
+std::size_t index_at(const EditState& st, int x) {
+    int cell = (x + kCellWidth / 2) / kCellWidth;
+    return static_cast<std::size_t>(std::clamp<long>(cell, 0, static_cast<long>(st.text.size())));
+}
+
+void move_caret(EditState& st, std::size_t to, bool extend) {
+    st.text.move_caret(to, extend);
+    place_caret(st);
+}
+
+void key_down_message(HWND hwnd, EditState& st, WPARAM vk) {
+    bool shift = key_down(VK_SHIFT), ctrl = key_down(VK_CONTROL);
+    const EditText& t = st.text;
+    switch (vk) {
+    case VK_LEFT:
+        if (!shift && !ctrl && t.has_selection()) move_caret(st, t.selection_start(), false);
+        else move_caret(st, ctrl ? t.word_left(t.caret()) : t.caret() - (t.caret() > 0), shift);
+        break;
+    case VK_RIGHT:
+        if (!shift && !ctrl && t.has_selection()) move_caret(st, t.selection_end(), false);
+        else move_caret(st, ctrl ? t.word_right(t.caret()) : t.caret() + 1, shift);
+        break;
+    case VK_HOME: move_caret(st, 0, shift); break;
+    case VK_END: move_caret(st, t.size(), shift); break;
+    case VK_DELETE:
+        if (shift) SendMessage(hwnd, WM_CUT, 0, 0);
+        else erase(hwnd, st, false);
+        break;
+    case VK_INSERT:
+        if (shift) SendMessage(hwnd, WM_PASTE, 0, 0);
+        else if (ctrl) SendMessage(hwnd, WM_COPY, 0, 0);
+        break;
+    default: break;
+    }
+}
+
+void char_message(HWND hwnd, EditState& st, WPARAM wp) {
+    auto ch = static_cast<unsigned char>(wp);
+    switch (ch) {
+    case 0x08: erase(hwnd, st, true); break;
+    case 0x03: SendMessage(hwnd, WM_COPY, 0, 0); break;   // Ctrl+C
+    case 0x18: SendMessage(hwnd, WM_CUT, 0, 0); break;    // Ctrl+X
+    case 0x16: SendMessage(hwnd, WM_PASTE, 0, 0); break;  // Ctrl+V
+    default:
+        // Enter, Tab, Esc and the other control characters are not text here.
+        if (ch >= 0x20 && ch != 0x7F) type_character(hwnd, st, static_cast<char>(ch));
+        break;
+    }
+}
+
+bool copy_selection(HWND hwnd, const EditState& st) {
+    // A password's characters never leave the control.
+    if (!st.text.has_selection() || (style_of(hwnd) & ES_PASSWORD)) return false;
+    return put_clipboard_text(hwnd, st.text.selected());
+}
+
+LRESULT get_text(const EditState& st, WPARAM max, LPARAM lp) {
+    auto* out = reinterpret_cast<char*>(lp);
+    if (!out || max == 0) return 0;
+    std::size_t n = std::min<std::size_t>(st.text.size(), max - 1);
+    std::memcpy(out, st.text.text().data(), n);
+    out[n] = 0;
+    return static_cast<LRESULT>(n);
+}
+
+LRESULT get_line(const EditState& st, LPARAM lp) {
+    auto* buffer = reinterpret_cast<char*>(lp);
+    if (!buffer) return 0;
+    WORD max = 0;
+    std::memcpy(&max, buffer, sizeof max);
+    std::size_t n = std::min<std::size_t>(st.text.size(), max);
+    std::memcpy(buffer, st.text.text().data(), n);
+    return static_cast<LRESULT>(n);
+}
+
+LRESULT get_selection(const EditState& st, WPARAM wp, LPARAM lp) {
+    auto start = static_cast<DWORD>(st.text.selection_start());
+    auto end = static_cast<DWORD>(st.text.selection_end());
+    if (wp) *reinterpret_cast<DWORD*>(wp) = start;
+    if (lp) *reinterpret_cast<DWORD*>(lp) = end;
+    return MAKELRESULT(start, end);
+}
+
+void set_focus(HWND hwnd, EditState& st) {
+    CreateCaret(hwnd, nullptr, 1, kCaretHeight);
+    st.has_caret = true;
+    place_caret(st);
+    ShowCaret(hwnd);
+    notify_parent(hwnd, EN_SETFOCUS);
+}
+
+void kill_focus(HWND hwnd, EditState& st) {
+    if (st.selecting) {
+        st.selecting = false;
+        if (GetCapture() == hwnd) ReleaseCapture();
+    }
+    // Only the caret this control made: a repeated kill-focus must not take another
+    // window's caret.
+    if (st.has_caret) {
+        st.has_caret = false;
+        DestroyCaret();
+    }
+    notify_parent(hwnd, EN_KILLFOCUS);
+}
+
+LRESULT create(HWND hwnd, LPARAM lp) {
+    auto st = std::make_unique<EditState>();
+    const auto* cs = reinterpret_cast<const CREATESTRUCT*>(lp);
+    std::string initial;
+    if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName)) initial = cs->lpszName;
+    DWORD style = cs ? static_cast<DWORD>(cs->style) : 0;
+    if (style & ES_PASSWORD) st->password_char = '*';
+    std::string cased = initial;
+    if (style & ES_UPPERCASE) CharUpperBuff(cased.data(), static_cast<DWORD>(cased.size()));
+    else if (style & ES_LOWERCASE) CharLowerBuff(cased.data(), static_cast<DWORD>(cased.size()));
+    st->text.assign(cased);
+    EditState* raw = attach_state(hwnd, std::move(st));
+    if (cased != initial) publish_text(hwnd, *raw);
+    return DefWindowProc(hwnd, WM_NCCREATE, 0, lp);
+}
+
+}  // namespace
+
+LRESULT CALLBACK edit_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_NCCREATE) return create(hwnd, lp);
+    auto* st = state_of<EditState>(hwnd);
+    if (!st) return DefWindowProc(hwnd, msg, wp, lp);
+    switch (msg) {
+    case WM_NCDESTROY:
+        if (st->has_caret) DestroyCaret();
+        release_state<EditState>(hwnd);
+        return DefWindowProc(hwnd, msg, wp, lp);
+
+    case WM_GETDLGCODE: {
+        LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+        DWORD style = style_of(hwnd);
+        if ((style & ES_MULTILINE) && (style & ES_WANTRETURN)) code |= DLGC_WANTALLKEYS;
+        return code;
+    }
+
+    case WM_SETTEXT: {
+        const char* text = lp ? reinterpret_cast<const char*>(lp) : "";
+        st->text.assign(with_case_rule(hwnd, text));
+        st->modified = false;
+        changed(hwnd, *st, false, false);
+        return TRUE;
+    }
+    case WM_GETTEXT: return get_text(*st, wp, lp);
+    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(st->text.size());
+
+    case WM_SETFONT: st->font = reinterpret_cast<HFONT>(wp); return 0;
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(st->font);
+
+    case WM_SETFOCUS: set_focus(hwnd, *st); return 0;
+    case WM_KILLFOCUS: kill_focus(hwnd, *st); return 0;
+
+    case WM_KEYDOWN: key_down_message(hwnd, *st, wp); return 0;
+    case WM_CHAR: char_message(hwnd, *st, wp); return 0;
+
+    case WM_LBUTTONDOWN: {
+        if (GetFocus() != hwnd) SetFocus(hwnd);
+        move_caret(*st, index_at(*st, GET_X_LPARAM(lp)), (wp & MK_SHIFT) != 0);
+        st->selecting = true;
+        SetCapture(hwnd);
+        return 0;
+    }
+    case WM_MOUSEMOVE:
+        if (st->selecting && (wp & MK_LBUTTON)) move_caret(*st, index_at(*st, GET_X_LPARAM(lp)), true);
+        return 0;
+    case WM_LBUTTONUP:
+        if (st->selecting) {
+            st->selecting = false;
+            if (GetCapture() == hwnd) ReleaseCapture();
+        }
+        return 0;
+    case WM_CAPTURECHANGED: st->selecting = false; return 0;
+    case WM_LBUTTONDBLCLK: {
+        if (GetFocus() != hwnd) SetFocus(hwnd);
+        int cell = std::max(GET_X_LPARAM(lp), 0) / kCellWidth;
+        auto [start, end] = st->text.word_at(static_cast<std::size_t>(cell));
+        st->text.select(static_cast<long>(start), static_cast<long>(end));
+        place_caret(*st);
+        return 0;
+    }
+
+    case WM_CUT:
+        if (read_only(hwnd) || !copy_selection(hwnd, *st)) return 0;
+        if (st->text.erase_selection()) changed(hwnd, *st, true, false);
+        return 0;
+    case WM_COPY: copy_selection(hwnd, *st); return 0;
+    case WM_PASTE:
+        if (read_only(hwnd)) return 0;
+        if (auto text = clipboard_text(hwnd)) replace_selection(hwnd, *st, first_line(*text));
+        return 0;
+    case WM_CLEAR:
+        if (!read_only(hwnd) && st->text.erase_selection()) changed(hwnd, *st, true, false);
+        return 0;
+
+    case EM_GETSEL: return get_selection(*st, wp, lp);
+    case EM_SETSEL:
+        st->text.select(position_argument(wp), position_argument(static_cast<uintptr_t>(lp)));
+        place_caret(*st);
+        return 0;
+    case EM_REPLACESEL:
+        replace_selection(hwnd, *st, lp ? reinterpret_cast<const char*>(lp) : "");
+        return 0;
+    case EM_GETLINE: return get_line(*st, lp);
+    case EM_LINELENGTH:
+        if (position_argument(wp) == -1)
+            return static_cast<LRESULT>(st->text.size() - st->text.selected().size());
+        return static_cast<LRESULT>(st->text.size());
+    case EM_GETLINECOUNT: return 1;
+    case EM_LINEINDEX: return position_argument(wp) <= 0 ? 0 : -1;
+    case EM_LINEFROMCHAR: return 0;
+    case EM_GETFIRSTVISIBLELINE: return 0;
+    case EM_LIMITTEXT:
+        st->text.set_limit(std::min<std::size_t>(wp, EditText::kLargestLimit));
+        return 0;
+    case EM_SETREADONLY: {
+        DWORD style = style_of(hwnd);
+        style = wp ? (style | ES_READONLY) : (style & ~static_cast<DWORD>(ES_READONLY));
+        SetWindowLong(hwnd, GWL_STYLE, static_cast<LONG>(style));
+        return TRUE;
+    }
+    case EM_GETMODIFY: return st->modified ? TRUE : FALSE;
+    case EM_SETMODIFY: st->modified = wp != 0; return 0;
+    case EM_SETPASSWORDCHAR: st->password_char = static_cast<char>(wp); return 0;
+    case EM_GETPASSWORDCHAR: return static_cast<unsigned char>(st->password_char);
+    case EM_SCROLLCARET: return TRUE;
+    case EM_GETRECT:
+        if (lp) GetClientRect(hwnd, reinterpret_cast<RECT*>(lp));
+        return 0;
+    case EM_CANUNDO: return FALSE;
+    case EM_UNDO:
+    case WM_UNDO: return FALSE;
+    case EM_EMPTYUNDOBUFFER: return 0;
+
+    case WM_ENABLE:
+        if (!wp && st->selecting) {
+            st->selecting = false;
+            if (GetCapture() == hwnd) ReleaseCapture();
+        }
+        return 0;
+    default: return DefWindowProc(hwnd, msg, wp, lp);
+    }
+}
+
+}  // namespace w32::controls

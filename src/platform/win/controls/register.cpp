@@ -1,0 +1,30 @@
+// The standard classes, registered as global classes of the process with no module.
+#include "platform/win/controls/register.h"
+
+#include "platform/win/controls/class_procs.h"
+#include "platform/win/controls/dialog_class.h"
+#include "platform/win/controls/window_state.h"
+
+namespace w32::controls {
+
+namespace {
+
+void register_one(const char* name, UINT style, WNDPROC proc, int extra_bytes) {
+    WNDCLASS wc{};
+    wc.style = style | CS_GLOBALCLASS;
+    wc.lpfnWndProc = proc;
+    wc.cbWndExtra = extra_bytes;
+    wc.lpszClassName = name;
+    RegisterClass(&wc);
+}
+
+}  // namespace
+
+void register_standard_classes() {
+    register_one("Button", CS_DBLCLKS, button_proc, kStateExtraBytes);
+    register_one("Static", 0, static_proc, kStateExtraBytes);
+    register_one("Edit", CS_DBLCLKS, edit_proc, kStateExtraBytes);
+    register_one("#32770", CS_SAVEBITS, dialog_class_proc, kDialogExtraBytes);
+}
+
+}  // namespace w32::controls
