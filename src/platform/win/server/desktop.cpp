@@ -8,6 +8,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -21,6 +22,18 @@
 namespace w32::server {
 
 namespace {
+// Running and not a zombie waiting for its parent to collect it.
+bool process_alive(int32_t pid) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", pid);
+    FILE* f = std::fopen(path, "r");
+    if (!f) return false;
+    char line[512] = {};
+    bool alive = std::fgets(line, sizeof line, f) != nullptr;
+    std::fclose(f);
+    const char* close_paren = std::strrchr(line, ')');
+    return alive && !(close_paren && close_paren[1] == ' ' && close_paren[2] == 'Z');
+}
 // A client that lets this much pile up unread is stuck or hostile.
 constexpr std::size_t kMaxBacklog = 8 * 1024 * 1024;
 // Malformed frames tolerated before the client is dropped.
@@ -104,21 +117,25 @@ void Desktop::watch_signals(const sigset_t& signals) {
 
 int Desktop::run() {
     bool ok = loop_.run();
-    // End the processes of every client, so that nothing outlives its desktop.
+    // End the processes of every client, so that nothing outlives its desktop; the process
+    // that started the desktop and the control tools are left to end themselves.
     std::vector<int32_t> pids;
     for (auto& [id, c] : connections_)
-        if (c->pid > 0 && c->pid != ::getpid()) pids.push_back(c->pid);
+        if (c->pid > 0 && c->pid != ::getpid() && c->pid != ::getppid() && c->role != wire::Role::Control &&
+            std::find(pids.begin(), pids.end(), c->pid) == pids.end())
+            pids.push_back(c->pid);
     for (int32_t pid : pids) ::kill(pid, SIGTERM);
     connections_.clear();
     if (!options_.socket_path.empty()) ::unlink(options_.socket_path.c_str());
     if (!pids.empty()) {
         for (int i = 0; i < 40; ++i) {
             bool alive = false;
-            for (int32_t pid : pids) alive |= ::kill(pid, 0) == 0;
+            for (int32_t pid : pids) alive |= process_alive(pid);
             if (!alive) break;
             ::usleep(50 * 1000);
         }
-        for (int32_t pid : pids) ::kill(pid, SIGKILL);
+        for (int32_t pid : pids)
+            if (process_alive(pid)) ::kill(pid, SIGKILL);
     }
     return ok ? 0 : 1;
 }

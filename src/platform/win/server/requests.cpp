@@ -154,10 +154,9 @@ struct Requests {
         else
             p->children.insert(p->children.begin(), h);
         d.windows_.emplace(h, std::move(w));
-        d.raise(h);
-        if (!child) {
-            // A new top-level window goes on top, but below topmost ones unless it is one.
-        }
+        // A new top-level window goes on top (below topmost ones unless it is one); a child
+        // stays below its siblings.
+        if (!child) d.raise(h);
         if (d.info_) d.info_->tree_generation++;
         Writer out = ok_reply(seq);
         Window* nw = d.window(h);

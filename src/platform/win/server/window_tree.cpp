@@ -148,9 +148,18 @@ Hwnd Desktop::window_at(Hwnd parent, int x, int y, bool skip_transparent, bool s
 void Desktop::tree_text(Hwnd h, int depth, std::string& out) {
     Window* w = window(h);
     if (!w) return;
-    char line[512];
+    // One line per window, whatever its text holds.
+    std::string text = w->text.substr(0, 200);
+    std::string shown;
+    for (char ch : text) {
+        if (ch == '\n') shown += "\\n";
+        else if (ch == '\r') shown += "\\r";
+        else if (ch == '\t') shown += "\\t";
+        else shown += ch;
+    }
+    char line[700];
     std::snprintf(line, sizeof line, "%*s%08x \"%s\" \"%s\" (%d,%d)-(%d,%d) style=%08x id=%u pid=%d tid=%d%s\n",
-                  depth * 2, "", w->handle, w->class_name.c_str(), w->text.substr(0, 200).c_str(),
+                  depth * 2, "", w->handle, w->class_name.c_str(), shown.c_str(),
                   w->rect.left, w->rect.top, w->rect.right, w->rect.bottom, w->style, w->id,
                   w->pid, w->tid, h == foreground_ ? " [foreground]" : "");
     out += line;
