@@ -5,4 +5,4 @@ add_library(w32counthook SHARED ${CMAKE_CURRENT_SOURCE_DIR}/programs/count_hook.
 target_link_libraries(w32counthook PRIVATE w32)
 tq_add_gtest(w32_core_test SOURCES core/desktop_core_test.cpp core/bad_frames_test.cpp
              LIBS w32testsupport w32 w32proto)
-add_dependencies(w32_core_test w32desk w32peer w32counthook)
+add_dependencies(w32_core_test w32desk w32peer w32counthook demokeys)

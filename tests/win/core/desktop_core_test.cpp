@@ -146,11 +146,6 @@ TEST(DesktopCore, GlobalMessageHookCountsInEveryProcess) {
 }
 
 // Playback of a queue of events, as a test library plays typed text.
-struct Played {
-    UINT message;
-    BYTE vk;
-    BYTE scan;
-};
 std::vector<EVENTMSG> queue;
 size_t next_event = 0;
 HHOOK playback = nullptr;
@@ -186,11 +181,31 @@ EVENTMSG key(UINT message, BYTE vk, BYTE scan) {
     return EVENTMSG{message, static_cast<UINT>(scan << 8 | vk), 1, GetTickCount(), nullptr};
 }
 
-TEST(DesktopInput, PlaybackTypesTextEnterAndAnAltNumber) {
+// The key logger's lines for key and character messages, in order.
+std::vector<std::string> key_lines(const std::filesystem::path& log) {
+    std::vector<std::string> lines;
+    std::string text = tqtest::read_file(log.string());
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(pos, end - pos);
+        if (line.rfind("WM_KEY", 0) == 0 || line.rfind("WM_CHAR", 0) == 0 || line.rfind("WM_SYS", 0) == 0)
+            lines.push_back(line);
+        pos = end + 1;
+    }
+    return lines;
+}
+
+TEST(DesktopInput, PlaybackTypesTextEnterAndAnAltNumberIntoTheKeyLogger) {
     PrivateDesktop desktop;
-    Peer peer = start_peer(desktop, "Keys");
-    ASSERT_TRUE(SetForegroundWindow(peer.hwnd));
-    ASSERT_TRUE(desktop.wait_for_text(peer.log, "SETFOCUS"));
+    auto log = desktop.file("keys.log");
+    desktop.start_app("demokeys", {"/log", log.string()});
+    HWND logger = desktop.wait_for_window("DemoKeys", "Key Logger");
+    ASSERT_NE(logger, nullptr);
+    ASSERT_TRUE(SetForegroundWindow(logger));
+    ASSERT_TRUE(desktop.wait_for_text(log, "WM_SETFOCUS"));
+    // "Ab", Enter, and character 13 as Alt with 0, 1, 3 on the keypad.
     play_and_wait({key(WM_KEYDOWN, VK_SHIFT, 42), key(WM_KEYDOWN, 'A', 30), key(WM_KEYUP, 'A', 30),
                    key(WM_KEYUP, VK_SHIFT, 42), key(WM_KEYDOWN, 'B', 48), key(WM_KEYUP, 'B', 48),
                    key(WM_KEYDOWN, VK_RETURN, 28), key(WM_KEYUP, VK_RETURN, 28),
@@ -198,13 +213,20 @@ TEST(DesktopInput, PlaybackTypesTextEnterAndAnAltNumber) {
                    key(WM_SYSKEYUP, VK_NUMPAD0, 82), key(WM_SYSKEYDOWN, VK_NUMPAD1, 79),
                    key(WM_SYSKEYUP, VK_NUMPAD1, 79), key(WM_SYSKEYDOWN, VK_NUMPAD3, 81),
                    key(WM_SYSKEYUP, VK_NUMPAD3, 81), key(WM_SYSKEYUP, VK_MENU, 56)});
-    ASSERT_TRUE(desktop.wait_for_text(peer.log, "SYSKEYUP 0x12\nCHAR 0x0d"));
+    ASSERT_TRUE(desktop.wait_for_text(log, "WM_SYSKEYUP wParam=0x12 lParam=0xc0380001\nWM_CHAR"));
+    // lParam: repeat 1, scan code in bits 16-23, Alt held in bit 29, key-up in bits 30-31.
     std::vector<std::string> expected{
-        "KEYDOWN 0x10", "KEYDOWN 0x41", "CHAR 0x41", "KEYUP 0x41", "KEYUP 0x10", "KEYDOWN 0x42",
-        "CHAR 0x62", "KEYUP 0x42", "KEYDOWN 0x0d", "CHAR 0x0d", "KEYUP 0x0d", "SYSKEYDOWN 0x12",
-        "SYSKEYDOWN 0x60", "SYSKEYUP 0x60", "SYSKEYDOWN 0x61", "SYSKEYUP 0x61", "SYSKEYDOWN 0x63",
-        "SYSKEYUP 0x63", "SYSKEYUP 0x12", "CHAR 0x0d"};
-    EXPECT_EQ(events(peer.log), expected);
+        "WM_KEYDOWN wParam=0x10 lParam=0x002a0001",    "WM_KEYDOWN wParam=0x41 lParam=0x001e0001",
+        "WM_CHAR wParam=0x41 lParam=0x001e0001",       "WM_KEYUP wParam=0x41 lParam=0xc01e0001",
+        "WM_KEYUP wParam=0x10 lParam=0xc02a0001",      "WM_KEYDOWN wParam=0x42 lParam=0x00300001",
+        "WM_CHAR wParam=0x62 lParam=0x00300001",       "WM_KEYUP wParam=0x42 lParam=0xc0300001",
+        "WM_KEYDOWN wParam=0x0d lParam=0x001c0001",    "WM_CHAR wParam=0x0d lParam=0x001c0001",
+        "WM_KEYUP wParam=0x0d lParam=0xc01c0001",      "WM_SYSKEYDOWN wParam=0x12 lParam=0x20380001",
+        "WM_SYSKEYDOWN wParam=0x60 lParam=0x20520001", "WM_SYSKEYUP wParam=0x60 lParam=0xe0520001",
+        "WM_SYSKEYDOWN wParam=0x61 lParam=0x204f0001", "WM_SYSKEYUP wParam=0x61 lParam=0xe04f0001",
+        "WM_SYSKEYDOWN wParam=0x63 lParam=0x20510001", "WM_SYSKEYUP wParam=0x63 lParam=0xe0510001",
+        "WM_SYSKEYUP wParam=0x12 lParam=0xc0380001",   "WM_CHAR wParam=0x0d lParam=0xc0380001"};
+    EXPECT_EQ(key_lines(log), expected);
 }
 
 std::atomic<int> recorded_keys{0};
