@@ -129,7 +129,7 @@ TEST(DesktopCore, GlobalMessageHookCountsInEveryProcess) {
     ASSERT_NE(count, nullptr);
     HINSTANCE module = LoadLibrary("w32counthook.dll");
     ASSERT_NE(module, nullptr);
-    auto proc = reinterpret_cast<HOOKPROC>(GetProcAddress(module, MAKEINTRESOURCE(1)));
+    auto proc = reinterpret_cast<HOOKPROC>(reinterpret_cast<void (*)()>(GetProcAddress(module, MAKEINTRESOURCE(1))));
     ASSERT_NE(proc, nullptr);
     HHOOK hook = SetWindowsHookEx(WH_GETMESSAGE, proc, module, 0);
     ASSERT_NE(hook, nullptr);
