@@ -32,7 +32,7 @@ void EventLoop::want_writable(int fd, bool want, std::function<void()> on_writab
     it->second.wants_write = want;
     if (on_writable) it->second.writable = std::move(on_writable);
     epoll_event ev{};
-    ev.events = EPOLLIN | (want ? EPOLLOUT : 0);
+    ev.events = EPOLLIN | (want ? static_cast<uint32_t>(EPOLLOUT) : 0u);
     ev.data.fd = fd;
     ::epoll_ctl(epoll_.get(), EPOLL_CTL_MOD, fd, &ev);
 }
