@@ -11,6 +11,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -50,19 +52,22 @@ Peer start_peer(PrivateDesktop& desktop, const std::string& name, bool dblclk = 
     return {h, log};
 }
 
-// Lines of a peer's log that name key or mouse messages, in order.
-std::vector<std::string> events(const std::filesystem::path& log) {
+// The lines of a log that `keep` accepts, in order.
+std::vector<std::string> log_lines(const std::filesystem::path& log,
+                                   const std::function<bool(const std::string&)>& keep) {
     std::vector<std::string> lines;
-    std::string text = tqtest::read_file(log.string());
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(pos, end - pos);
-        if (line.rfind("ready", 0) != 0 && line.find("FOCUS") == std::string::npos) lines.push_back(line);
-        pos = end + 1;
-    }
+    std::istringstream text(tqtest::read_file(log.string()));
+    for (std::string line; std::getline(text, line);)
+        if (keep(line)) lines.push_back(line);
     return lines;
+}
+
+// A peer's lines that name key or mouse messages.
+std::vector<std::string> events(const std::filesystem::path& log) {
+    return log_lines(log, [](const std::string& line) {
+        return line.rfind("ready", 0) != 0 && line.find("FOCUS") == std::string::npos &&
+               line != "hanging";
+    });
 }
 
 TEST(DesktopCore, SendAcrossProcessesThatSendsBackCompletes) {
@@ -181,20 +186,11 @@ EVENTMSG key(UINT message, BYTE vk, BYTE scan) {
     return EVENTMSG{message, static_cast<UINT>(scan << 8 | vk), 1, GetTickCount(), nullptr};
 }
 
-// The key logger's lines for key and character messages, in order.
+// The key logger's lines for key and character messages.
 std::vector<std::string> key_lines(const std::filesystem::path& log) {
-    std::vector<std::string> lines;
-    std::string text = tqtest::read_file(log.string());
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(pos, end - pos);
-        if (line.rfind("WM_KEY", 0) == 0 || line.rfind("WM_CHAR", 0) == 0 || line.rfind("WM_SYS", 0) == 0)
-            lines.push_back(line);
-        pos = end + 1;
-    }
-    return lines;
+    return log_lines(log, [](const std::string& line) {
+        return line.rfind("WM_KEY", 0) == 0 || line.rfind("WM_CHAR", 0) == 0 || line.rfind("WM_SYS", 0) == 0;
+    });
 }
 
 TEST(DesktopInput, PlaybackTypesTextEnterAndAnAltNumberIntoTheKeyLogger) {
