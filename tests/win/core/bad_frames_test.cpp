@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <poll.h>
 #include <unistd.h>
@@ -116,18 +117,21 @@ TEST(DesktopBadInput, AClientThatStopsReadingIsDisconnected) {
     w32test::PrivateDesktop desktop;
     RawClient client(desktop.socket_path());
     ASSERT_TRUE(client.hello());
-    // Requests whose answers it never reads, until the desktop gives up on it.
+    // Requests whose answers it never reads, until the desktop gives up on it: then the
+    // connection is closed under it.
     Writer w(Op::CtlTree, 9);
     std::vector<uint8_t> frame = w.finish();
-    bool closed = false;
-    for (int i = 0; i < 400000 && !closed; ++i)
-        closed = send_frame(client.fd(), frame, {}, true) == IoResult::Closed;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    IoResult last = IoResult::Done;
+    while (last != IoResult::Closed && last != IoResult::Failed && std::chrono::steady_clock::now() < deadline) {
+        last = send_frame(client.fd(), frame, {}, true);
+        if (last == IoResult::WouldBlock) {
+            pollfd p{client.fd(), POLLOUT, 0};
+            ::poll(&p, 1, 100);
+        }
+    }
+    EXPECT_EQ(last, IoResult::Closed);
     EXPECT_TRUE(desktop_serves(desktop.socket_path()));
-    // Reading now finds the end of the connection after what was already delivered.
-    Datagram d;
-    IoResult r = IoResult::Done;
-    for (int i = 0; i < 100000 && r == IoResult::Done; ++i) r = receive_frame(client.fd(), d, false);
-    EXPECT_EQ(r, IoResult::Closed);
 }
 
 }  // namespace

@@ -90,19 +90,19 @@ void unmarshal_results(UINT msg, WPARAM wp, LPARAM lp, LRESULT result,
     case Shape::OutText:
         if (buffer && wp > 0) {
             std::size_t n = std::min<std::size_t>(out.size(), wp - 1);
-            std::memcpy(buffer, out.data(), n);
+            if (n) std::memcpy(buffer, out.data(), n);
             buffer[n] = 0;
         }
         break;
     case Shape::OutItemText:
         // Like the message itself, this trusts the caller's buffer to hold the item.
         if (buffer && result >= 0) {
-            std::memcpy(buffer, out.data(), out.size());
+            if (!out.empty()) std::memcpy(buffer, out.data(), out.size());
             buffer[out.size()] = 0;
         }
         break;
     case Shape::GetLine:
-        if (buffer) std::memcpy(buffer, out.data(), out.size());
+        if (buffer && !out.empty()) std::memcpy(buffer, out.data(), out.size());
         break;
     case Shape::TwoOutInts:
         if (out.size() == 8) {
@@ -114,7 +114,8 @@ void unmarshal_results(UINT msg, WPARAM wp, LPARAM lp, LRESULT result,
         if (buffer && out.size() == sizeof(RECT)) std::memcpy(buffer, out.data(), sizeof(RECT));
         break;
     case Shape::OutIntArray:
-        if (buffer) std::memcpy(buffer, out.data(), std::min<std::size_t>(out.size(), wp * sizeof(int)));
+        if (buffer && !out.empty())
+            std::memcpy(buffer, out.data(), std::min<std::size_t>(out.size(), wp * sizeof(int)));
         break;
     default: break;
     }
@@ -183,7 +184,7 @@ LRESULT receive_sent_message(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp,
         LRESULT r = call_local(hwnd, msg, count, reinterpret_cast<LPARAM>(items.data()));
         std::size_t n = std::clamp<LRESULT>(r, 0, static_cast<LRESULT>(count));
         out.resize(n * sizeof(int));
-        std::memcpy(out.data(), items.data(), out.size());
+        if (n) std::memcpy(out.data(), items.data(), out.size());
         return r;
     }
     }
