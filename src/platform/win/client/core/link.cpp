@@ -42,7 +42,11 @@ Answer Link::call(wire::Writer& request, Wait wait) {
     }
     if (wait == Wait::Quiet) ++quiet_depth_;
     while (alive_ && !answers_.count(seq)) {
-        if (wait == Wait::Serving && quiet_depth_ == 0) serve_kept();
+        if (wait == Wait::Serving && quiet_depth_ == 0) {
+            serve_kept();
+            // Serving may itself have taken the answer off the socket.
+            if (answers_.count(seq)) break;
+        }
         if (!receive_one(-1)) break;
     }
     if (wait == Wait::Quiet) --quiet_depth_;
