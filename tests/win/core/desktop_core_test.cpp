@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <csignal>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -42,10 +43,12 @@ struct Peer {
     std::filesystem::path log;
 };
 
-Peer start_peer(PrivateDesktop& desktop, const std::string& name, bool dblclk = false) {
+Peer start_peer(PrivateDesktop& desktop, const std::string& name, bool dblclk = false,
+                std::vector<std::string> extra = {}) {
     auto log = desktop.file(name + ".log");
     std::vector<std::string> args{"Peer" + name, name, log.string()};
     if (dblclk) args.push_back("dblclk");
+    args.insert(args.end(), extra.begin(), extra.end());
     desktop.start_app("w32peer", args);
     HWND h = desktop.wait_for_window(("Peer" + name).c_str(), name.c_str());
     EXPECT_NE(h, nullptr) << name;
@@ -129,7 +132,7 @@ TEST(DesktopCore, NamedSectionsAreZeroFilledSharedAndEndWithTheirHolders) {
 
 TEST(DesktopCore, GlobalMessageHookCountsInEveryProcess) {
     PrivateDesktop desktop;
-    HANDLE counter = CreateFileMapping(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4, "w32-test-hook-count");
+    HANDLE counter = CreateFileMapping(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 8, "w32-test-hook-count");
     auto* count = static_cast<std::atomic<uint32_t>*>(MapViewOfFile(counter, FILE_MAP_ALL_ACCESS, 0, 0, 0));
     ASSERT_NE(count, nullptr);
     HINSTANCE module = LoadLibrary("w32counthook.dll");
@@ -146,6 +149,13 @@ TEST(DesktopCore, GlobalMessageHookCountsInEveryProcess) {
         std::this_thread::sleep_for(10ms);  // polling a condition with a bound
     EXPECT_EQ(count->load(), 15u);
     EXPECT_TRUE(UnhookWindowsHookEx(hook));
+    // A send-message hook runs in the receiving process, before its window procedure.
+    auto sent = reinterpret_cast<HOOKPROC>(reinterpret_cast<void (*)()>(GetProcAddress(module, "CountSent")));
+    HHOOK sent_hook = SetWindowsHookEx(WH_CALLWNDPROC, sent, module, 0);
+    ASSERT_NE(sent_hook, nullptr);
+    for (auto& p : peers) SendMessage(p.hwnd, WM_USER + 8, 0, 0);
+    EXPECT_EQ(count[1].load(), 3u);
+    EXPECT_TRUE(UnhookWindowsHookEx(sent_hook));
     UnmapViewOfFile(count);
     CloseHandle(counter);
 }
@@ -300,6 +310,49 @@ TEST(DesktopInput, AltTabBringsTheOtherApplicationForwardWithTheFocus) {
     EXPECT_EQ(GetForegroundWindow(), first.hwnd);
     // Tab itself never reached an application.
     EXPECT_EQ(tqtest::read_file(second.log.string()).find("0x09"), std::string::npos);
+}
+
+TEST(DesktopCore, AKilledProcessLeavesNothingHeldAndTheDesktopGoesOn) {
+    PrivateDesktop desktop;
+    Peer other = start_peer(desktop, "Other");
+    Peer doomed = start_peer(desktop, "Doomed", false, {"section", "held-by-doomed"});
+    ASSERT_TRUE(desktop.wait_for_text(doomed.log, "ready"));
+    HANDLE held = nullptr;
+    for (int i = 0; i < 500 && !held; ++i) {  // the section appears just after the window
+        held = OpenFileMapping(FILE_MAP_READ, FALSE, "held-by-doomed");
+        if (!held) std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_NE(held, nullptr);
+    CloseHandle(held);
+    ASSERT_TRUE(SetForegroundWindow(doomed.hwnd));
+    SetCapture(doomed.hwnd);  // honoured for another process's window
+    ASSERT_EQ(GetCapture(), doomed.hwnd);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(doomed.hwnd, &pid);
+    ASSERT_EQ(::kill(static_cast<pid_t>(pid), SIGKILL), 0);
+    auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (IsWindow(doomed.hwnd) && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(10ms);
+    EXPECT_FALSE(IsWindow(doomed.hwnd));
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_EQ(OpenFileMapping(FILE_MAP_READ, FALSE, "held-by-doomed"), nullptr);
+    // Activation passes to the window that is left, which takes the focus.
+    EXPECT_TRUE(desktop.wait_for_text(other.log, "SETFOCUS"));
+    EXPECT_EQ(GetForegroundWindow(), other.hwnd);
+    char text[16];
+    EXPECT_EQ(SendMessage(other.hwnd, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text)), 5);
+}
+
+TEST(DesktopInput, CaptureSendsTheMouseToItsWindowWherever) {
+    PrivateDesktop desktop;
+    Peer peer = start_peer(desktop, "Captor");
+    SetCapture(peer.hwnd);
+    mouse_event(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_LEFTDOWN, 600, 450, 0, 0);
+    mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+    ASSERT_TRUE(desktop.wait_for_text(peer.log, "LBUTTONUP"));
+    // Client coordinates of a point far outside the window (its client starts near 100,100).
+    EXPECT_TRUE(desktop.wait_for_text(peer.log, "LBUTTONDOWN 4"));
+    ReleaseCapture();
+    EXPECT_EQ(GetCapture(), nullptr);
 }
 
 TEST(DesktopInput, AHungApplicationDoesNotFreezeTheDesktop) {

@@ -1,6 +1,6 @@
 // A small application for the desktop tests: one top-level window that logs what it
 // receives and answers a few messages, so that tests can check routing across processes.
-// Usage: w32peer CLASS TITLE LOG [dblclk]
+// Usage: w32peer CLASS TITLE LOG [dblclk | section NAME]
 #include <windows.h>
 
 #include <cstdio>
@@ -75,6 +75,11 @@ int main(int argc, char** argv) {
     HWND hwnd = CreateWindow(argv[1], argv[2], WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200,
                              nullptr, nullptr, nullptr, nullptr);
     if (!hwnd) return 1;
+    // Holds a named section for as long as it lives.
+    if (argc > 5 && std::strcmp(argv[4], "section") == 0) {
+        HANDLE section = CreateFileMapping(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 64, argv[5]);
+        if (!section || !MapViewOfFile(section, FILE_MAP_ALL_ACCESS, 0, 0, 0)) return 1;
+    }
     note("ready %lx", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(hwnd)));
     MSG msg;
     while (GetMessage(&msg, nullptr, 0, 0) > 0) {
