@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a private prefix, builds the first example out of tree against it
 # with the CMake package and with pkg-config, and runs both with a bare environment: each
-# must find its catalogues in the installed data folder.
+# must find its catalogues in the installed data folder. A Win32 program built the same way
+# runs on the installed desktop server.
 set -euo pipefail
 build_dir=$1
 source_dir=$2
@@ -29,4 +30,14 @@ for program in "$work/consumer-build/first_test" "$work/first_test_pc"; do
     grep -q "^login guest with a password of 2 characters$" "$work/run.log"
     grep -q "^Program finished SUCCESSFULLY on " "$work/run.log"
 done
+# The desktop layer: the installed server and a Win32 program built against the installed
+# header and libraries.
+"$work/prefix/bin/w32desk" --socket "$work/desk.sock" &
+desk=$!
+trap 'kill $desk 2>/dev/null; rm -rf "$work"' EXIT
+for _ in $(seq 1 100); do [ -S "$work/desk.sock" ] && break; sleep 0.1; done
+found=$(env -i PATH=/usr/bin:/bin W32_DESKTOP="$work/desk.sock" \
+        "$work/consumer-build/hello_window" Hello from the package)
+[ "$found" = 'found "Hello from the package"' ]
+
 echo "installed copy works with the CMake package and pkg-config"
