@@ -355,6 +355,36 @@ TEST(DesktopInput, CaptureSendsTheMouseToItsWindowWherever) {
     EXPECT_EQ(GetCapture(), nullptr);
 }
 
+struct SystemKeyCase {
+    const char* name;
+    std::vector<std::pair<BYTE, bool>> keys;  // key, released
+    const char* logged;                        // what the window's top level is told
+};
+
+class SystemKeys : public ::testing::TestWithParam<SystemKeyCase> {};
+
+TEST_P(SystemKeys, AskTheTopLevelWindowForTheMenuOrToClose) {
+    PrivateDesktop desktop;
+    Peer peer = start_peer(desktop, "System");
+    ASSERT_TRUE(SetForegroundWindow(peer.hwnd));
+    ASSERT_TRUE(desktop.wait_for_text(peer.log, "SETFOCUS"));
+    for (auto [vk, up] : GetParam().keys) keybd_event(vk, 0, up ? KEYEVENTF_KEYUP : 0, 0);
+    EXPECT_TRUE(desktop.wait_for_text(peer.log, GetParam().logged)) << tqtest::read_file(peer.log.string());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, SystemKeys,
+    ::testing::Values(
+        SystemKeyCase{"alt_alone", {{VK_MENU, false}, {VK_MENU, true}}, "SYSCOMMAND 0xf100 0x0"},
+        SystemKeyCase{"alt_space", {{VK_MENU, false}, {VK_SPACE, false}, {VK_SPACE, true}, {VK_MENU, true}},
+                      "SYSCOMMAND 0xf100 0x20"},
+        SystemKeyCase{"f10", {{VK_F10, false}, {VK_F10, true}}, "SYSCOMMAND 0xf100 0x0"},
+        SystemKeyCase{"alt_f4", {{VK_MENU, false}, {VK_F4, false}, {VK_F4, true}, {VK_MENU, true}},
+                      "SYSCOMMAND 0xf060 0x0"},
+        SystemKeyCase{"ctrl_esc", {{VK_CONTROL, false}, {VK_ESCAPE, false}, {VK_ESCAPE, true}, {VK_CONTROL, true}},
+                      "SYSCOMMAND 0xf130 0x0"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(DesktopInput, AHungApplicationDoesNotFreezeTheDesktop) {
     PrivateDesktop desktop;
     Peer hung = start_peer(desktop, "Hung");

@@ -35,13 +35,16 @@ LRESULT CALLBACK peer_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         char line[64];
         std::snprintf(line, sizeof line, "%s 0x%%02lx", name);
         note(line, static_cast<unsigned long>(wp));
-        return 0;
+        return DefWindowProc(hwnd, msg, wp, lp);
     }
     switch (msg) {
     case WM_LBUTTONDOWN: note("LBUTTONDOWN %lu %lu", LOWORD(lp), HIWORD(lp)); return 0;
     case WM_LBUTTONUP: note("LBUTTONUP %lu %lu", LOWORD(lp), HIWORD(lp)); return 0;
     case WM_LBUTTONDBLCLK: note("LBUTTONDBLCLK %lu %lu", LOWORD(lp), HIWORD(lp)); return 0;
     case WM_SETFOCUS: note("SETFOCUS", 0); return 0;
+    case WM_SYSCOMMAND:
+        note("SYSCOMMAND 0x%lx 0x%lx", static_cast<unsigned long>(wp), static_cast<unsigned long>(lp));
+        return DefWindowProc(hwnd, msg, wp, lp);
     case WM_KILLFOCUS: note("KILLFOCUS", 0); return 0;
     case WM_USER + 1: {
         // Sends back to the caller while the caller still waits for this answer.

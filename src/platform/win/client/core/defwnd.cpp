@@ -71,6 +71,17 @@ extern "C" LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         if (wp == VK_F4 && (lp & (1 << 29)))
             PostMessage(top_level(hwnd), WM_SYSCOMMAND, SC_CLOSE, 0);
         return 0;
+    case WM_SYSKEYUP:
+        // Alt pressed and released alone, or F10, asks for the menu.
+        if ((wp == VK_MENU && thread_state().alt_alone) || wp == VK_F10) {
+            thread_state().alt_alone = false;
+            SendMessage(top_level(hwnd), WM_SYSCOMMAND, SC_KEYMENU, 0);
+        }
+        return 0;
+    case WM_SYSCHAR:
+        // Alt with a character (Alt+Space, Alt+letter) asks for the menu with that key.
+        if (lp & (1 << 29)) SendMessage(top_level(hwnd), WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wp));
+        return 0;
     case WM_ACTIVATE:
         if (LOWORD(wp) != WA_INACTIVE && !HIWORD(wp)) {
             // Activation gives the focus to the window unless it already holds it inside.

@@ -235,6 +235,7 @@ BOOL TranslateMessage(const MSG* msg) {
     bool extended = (msg->lParam >> 24) & 1;
     bool consumed = ts.composer.consumes(m, vk, scan, extended);
     std::optional<uint8_t> composed = ts.composer.feed(m, vk, scan, extended);
+    ts.alt_alone = ts.composer.alt_released_alone();
     auto queue_char = [&](UINT char_msg, WPARAM ch) {
         QueuedMessage q;
         q.msg = *msg;

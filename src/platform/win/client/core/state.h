@@ -100,6 +100,7 @@ struct ThreadState {
     MSG last{};
     std::vector<Timer> timers;
     AltNumpadComposer composer;
+    bool alt_alone = false;  // the last Alt key-up translated had no key in between
     int send_depth = 0;  // > 0 while a sent message is being served
 };
 
