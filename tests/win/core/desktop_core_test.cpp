@@ -385,6 +385,28 @@ INSTANTIATE_TEST_SUITE_P(
                       "SYSCOMMAND 0xf130 0x0"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(DesktopInput, APressOnADisabledOwnerBringsItsPopupForward) {
+    PrivateDesktop desktop;
+    Peer elsewhere = start_peer(desktop, "Elsewhere");  // at (100,100)-(400,300)
+    ASSERT_NE(make_test_window(), nullptr);
+    HWND owner = CreateWindow("CoreTestWindow", "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 320, 200, 120,
+                              nullptr, nullptr, nullptr, nullptr);
+    HWND popup = CreateWindow("CoreTestWindow", "popup", WS_POPUP | WS_BORDER | WS_VISIBLE, 450, 320, 100, 80,
+                              owner, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(owner && popup);
+    EnableWindow(owner, FALSE);
+    ASSERT_TRUE(SetForegroundWindow(elsewhere.hwnd));
+    mouse_event(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_LEFTDOWN, 60, 400, 0, 0);
+    mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+    auto deadline = std::chrono::steady_clock::now() + 10s;
+    MSG m;
+    while (GetForegroundWindow() != popup && std::chrono::steady_clock::now() < deadline) {
+        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+        std::this_thread::sleep_for(5ms);
+    }
+    EXPECT_EQ(GetForegroundWindow(), popup);
+}
+
 TEST(DesktopInput, AHungApplicationDoesNotFreezeTheDesktop) {
     PrivateDesktop desktop;
     Peer hung = start_peer(desktop, "Hung");

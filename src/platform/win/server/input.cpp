@@ -32,6 +32,7 @@ uint32_t tick_count() {
 
 bool is_key_message(uint32_t m) { return m >= WM_KEYDOWN && m <= WM_SYSKEYUP; }
 bool is_down(uint32_t m) { return m == WM_KEYDOWN || m == WM_SYSKEYDOWN; }
+bool press_of(uint32_t m) { return m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN || m == WM_MBUTTONDOWN; }
 
 }  // namespace
 
@@ -428,7 +429,19 @@ void InputSystem::process_mouse(JournalEvent ev, std::function<void()> done) {
     Hwnd target = d.capture_ && d.window(d.capture_) ? d.capture_
                                                        : d.window_at(d.desktop_window_, x, y, true, true);
     Window* w = d.window(target);
-    if (!w || (w->style & WS_DISABLED)) return done();
+    if (!w) return done();
+    if (w->style & WS_DISABLED) {
+        // A press on a window disabled by its modal pop-up brings that pop-up forward.
+        Hwnd top = d.top_level_of(target);
+        if (press_of(m) && top == target) {
+            for (Hwnd c : d.window(d.desktop_window_)->children) {
+                Window* popup = d.window(c);
+                if (popup && popup->owner == top && d.eligible_for_activation(c))
+                    return d.activate(c, std::move(done));
+            }
+        }
+        return done();
+    }
     int hit = HTCLIENT;
     if (!d.capture_) {
         FrameStyle frame{w->style, w->exstyle, w->has_menu};
