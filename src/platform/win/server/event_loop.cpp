@@ -64,15 +64,15 @@ void EventLoop::cancel(TimerId id) {
 }
 
 void EventLoop::arm_timer() {
-    itimerspec spec{};
+    itimerspec next_expiry{};
     if (!deadlines_.empty()) {
         auto wait = deadlines_.begin()->first - Clock::now();
         auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(wait).count();
         if (ns < 1000) ns = 1000;  // zero would disarm the timer
-        spec.it_value.tv_sec = ns / 1000000000;
-        spec.it_value.tv_nsec = ns % 1000000000;
+        next_expiry.it_value.tv_sec = ns / 1000000000;
+        next_expiry.it_value.tv_nsec = ns % 1000000000;
     }
-    ::timerfd_settime(timer_fd_.get(), 0, &spec, nullptr);
+    ::timerfd_settime(timer_fd_.get(), 0, &next_expiry, nullptr);
 }
 
 void EventLoop::fire_due_timers() {
