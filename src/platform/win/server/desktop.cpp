@@ -249,7 +249,6 @@ void Desktop::reply(ConnId conn, uint32_t seq, wire::Status status) {
     send_to(conn, w);
 }
 
-void Desktop::reply(ConnId conn, uint32_t seq, wire::Writer& w) { send_to(conn, w); (void)seq; }
 
 void Desktop::drop_connection(ConnId conn) {
     auto it = connections_.find(conn);

@@ -147,7 +147,6 @@ class Desktop {
     void flush(ConnId conn);
     void send_to(ConnId conn, wire::Writer& w, std::vector<wire::UniqueFd> fds = {});
     void reply(ConnId conn, uint32_t seq, wire::Status status);
-    void reply(ConnId conn, uint32_t seq, wire::Writer& w);
     Connection* connection(ConnId conn);
     // windows
     Window* window(Hwnd h);

@@ -119,7 +119,8 @@ struct Requests {
         } else {
             w.parent = d.desktop_window_;
             if (owner && d.window(owner)) w.owner = d.top_level_of(owner);
-            // Pop-ups and overlapped windows are at least bordered when they have a caption.
+            // An overlapped window always has a caption.
+            if (!(w.style & WS_POPUP)) w.style |= WS_CAPTION | WS_CLIPSIBLINGS;
         }
         int screen_w = d.options_.screen_width, screen_h = d.options_.screen_height;
         if (child) {
@@ -375,10 +376,7 @@ struct Requests {
             w->style &= ~static_cast<uint32_t>(WS_DISABLED);
         else
             w->style |= WS_DISABLED;
-        if (was_disabled == !enable) {
-        } else {
-            d.notify_message(h, WM_ENABLE, enable ? 1 : 0, 0);
-        }
+        if (was_disabled == static_cast<bool>(enable)) d.notify_message(h, WM_ENABLE, enable ? 1 : 0, 0);
         Writer out = ok_reply(seq);
         out.u32(was_disabled);
         send(out);

@@ -279,8 +279,8 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc) {
 
 BOOL KillTimer(HWND hwnd, UINT_PTR id) {
     auto& ts = thread_state();
+    // WM_TIMER is made when it is taken, so none of a killed timer is left queued.
     auto n = std::erase_if(ts.timers, [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
-    // Drop a WM_TIMER already taken into the posted queue? None are: timers are generated.
     return n ? TRUE : FALSE;
 }
 

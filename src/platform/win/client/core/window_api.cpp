@@ -249,11 +249,7 @@ BOOL RedrawWindow(HWND hwnd, const RECT*, HRGN, UINT) { return hwnd ? IsWindow(h
 BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flags) {
     wire::Writer w(wire::Op::SetWindowPos);
     w.u32(from_hwnd(hwnd)).u32(from_hwnd(after)).i32(x).i32(y).i32(cx).i32(cy).u32(flags);
-    Answer a = request(w, Wait::Serving);
-    if (!a.ok()) return FALSE;
-    if ((flags & SWP_SHOWWINDOW) || (flags & SWP_HIDEWINDOW)) {
-    }
-    return TRUE;
+    return request(w, Wait::Serving).ok() ? TRUE : FALSE;
 }
 
 BOOL MoveWindow(HWND hwnd, int x, int y, int cx, int cy, BOOL) {
@@ -277,10 +273,9 @@ HWND GetDesktopWindow(void) {
     return desktop;
 }
 
-HWND SetParent(HWND child, HWND parent) {
-    (void)parent;
+HWND SetParent(HWND, HWND) {
     SetLastError(ERROR_ACCESS_DENIED);  // re-parenting is not part of this desktop
-    return GetParent(child) ? nullptr : nullptr;
+    return nullptr;
 }
 
 BOOL IsChild(HWND parent, HWND hwnd) {
