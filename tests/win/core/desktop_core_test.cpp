@@ -187,8 +187,13 @@ void play_and_wait(std::vector<EVENTMSG> events) {
     played_all = false;
     playback = SetWindowsHookEx(WH_JOURNALPLAYBACK, play, GetModuleHandle(nullptr), 0);
     ASSERT_NE(playback, nullptr);
+    // Playing starts once this thread is back in the library, with the handle stored.
     auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (!played_all && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(5ms);
+    MSG m;
+    while (!played_all && std::chrono::steady_clock::now() < deadline) {
+        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+        std::this_thread::sleep_for(5ms);
+    }
     ASSERT_TRUE(played_all);
 }
 

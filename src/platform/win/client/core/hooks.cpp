@@ -7,6 +7,7 @@
 #include "platform/win/client/core/messaging.h"
 
 #include <dlfcn.h>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -30,10 +31,24 @@ HOOKPROC resolve(const std::string& module, const std::string& symbol, uint64_t 
 // Held while a journal hook is being registered: the desktop may call it before
 // SetWindowsHookEx has returned, and the call must find it.
 std::mutex registration_lock;
+std::condition_variable journal_armed;
+// How long a journal hook call waits for its installer to come back to the library; below
+// the desktop's own time-out for a hook's answer.
+constexpr auto kArmingWait = std::chrono::milliseconds(1000);
 
 HOOKPROC find_hook(uint32_t id) {
-    std::lock_guard r(registration_lock);
+    std::unique_lock r(registration_lock);
     Process& p = process();
+    auto journal = [&]() -> HookEntry* {
+        std::lock_guard g(p.lock);
+        for (auto& h : p.journal_hooks)
+            if (h.id == id) return &h;
+        return nullptr;
+    };
+    journal_armed.wait_for(r, kArmingWait, [&] {
+        HookEntry* h = journal();
+        return !h || h->armed;
+    });
     std::lock_guard g(p.lock);
     for (auto& h : p.message_hooks)
         if (h.id == id) return h.proc;
@@ -64,6 +79,20 @@ void service_main() {
 }
 
 }  // namespace
+
+void arm_journal_hooks() {
+    auto& ts = thread_state();
+    ts.arming_journal = false;
+    DWORD me = GetCurrentThreadId();
+    {
+        std::lock_guard r(registration_lock);
+        Process& p = process();
+        std::lock_guard g(p.lock);
+        for (auto& h : p.journal_hooks)
+            if (h.installer == me) h.armed = true;
+    }
+    journal_armed.notify_all();
+}
 
 void refresh_message_hooks() {
     Process& p = process();
@@ -168,6 +197,8 @@ HHOOK SetWindowsHookEx(int type, HOOKPROC proc, HINSTANCE module, DWORD thread_i
         return nullptr;
     }
     if (journal && !ensure_service_thread()) return nullptr;
+    // Connected (and earlier journal hooks armed) before the registration lock is taken.
+    if (!link()) return nullptr;
     std::unique_lock registering(registration_lock, std::defer_lock);
     if (journal) registering.lock();
     wire::Writer w(wire::Op::HookSet);
@@ -183,7 +214,8 @@ HHOOK SetWindowsHookEx(int type, HOOKPROC proc, HINSTANCE module, DWORD thread_i
     if (journal) {
         Process& p = process();
         std::lock_guard g(p.lock);
-        p.journal_hooks.push_back({id, type, proc});
+        p.journal_hooks.push_back({id, type, proc, false, GetCurrentThreadId()});
+        thread_state().arming_journal = true;
     }
     return reinterpret_cast<HHOOK>(static_cast<uintptr_t>(id));
 }

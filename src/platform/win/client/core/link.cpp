@@ -216,6 +216,7 @@ wire::UniqueFd open_desktop(wire::Role role) {
 
 Link* link() {
     auto& ts = thread_state();
+    if (ts.arming_journal) arm_journal_hooks();
     if (ts.link) return ts.link->alive() ? ts.link.get() : nullptr;
     wire::UniqueFd socket = open_desktop(wire::Role::Thread);
     if (!socket) return nullptr;

@@ -30,6 +30,9 @@ void unmarshal_results(UINT msg, WPARAM wp, LPARAM lp, LRESULT result,
 // Message hooks of the desktop: loads new hook modules when the table changed.
 void refresh_message_hooks();
 LRESULT call_getmessage_hooks(MSG* msg, UINT remove_flag);
+// Lets the desktop call the journal hooks this thread installed (its first call back into
+// the library after SetWindowsHookEx).
+void arm_journal_hooks();
 // Serves a journal hook call on the service link.
 void serve_hook_call(struct wire::Datagram& d);
 

@@ -53,6 +53,10 @@ struct HookEntry {
     uint32_t id = 0;
     int type = 0;
     HOOKPROC proc = nullptr;
+    // Journal hooks: called only once the installing thread is back in the library, so that
+    // it has stored the handle its hook procedure will unhook with.
+    bool armed = true;
+    DWORD installer = 0;
 };
 
 struct Process {
@@ -100,7 +104,8 @@ struct ThreadState {
     MSG last{};
     std::vector<Timer> timers;
     AltNumpadComposer composer;
-    bool alt_alone = false;  // the last Alt key-up translated had no key in between
+    bool alt_alone = false;
+    bool arming_journal = false;  // installed a journal hook that is not called yet  // the last Alt key-up translated had no key in between
     int send_depth = 0;  // > 0 while a sent message is being served
 };
 
