@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "net_loopback.h"
+#include "support/scoped_environment.h"
 #include "platform/net/ipx_datagram.h"
 #include "platform/net/sap.h"
 #include "platform/net/socket_setup.h"
@@ -177,28 +178,6 @@ TEST(IpxAddresses, IdentifierTextAndNodes) {
     EXPECT_FALSE(ipv4_from_node(ipx_node));
 }
 
-// Sets or clears environment variables for one scope.
-class ScopedEnvironment {
-  public:
-    ScopedEnvironment(const char *name, const char *value) : name_(name) {
-        if (const char *old = std::getenv(name)) old_ = old;
-        if (value != nullptr)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~ScopedEnvironment() {
-        if (old_)
-            ::setenv(name_, old_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-
-  private:
-    const char *name_;
-    std::optional<std::string> old_;
-};
-
 TEST(LocalAddress, RulesFromTheEnvironment) {
     struct Case {
         const char *ipx_address;
@@ -221,8 +200,8 @@ TEST(LocalAddress, RulesFromTheEnvironment) {
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.ipx_address ? c.ipx_address : "-") + " / " +
                      (c.sap_destination ? c.sap_destination : "-"));
-        ScopedEnvironment address("TQ_IPX_ADDRESS", c.ipx_address);
-        ScopedEnvironment destination("TQ_SAP_DESTINATION", c.sap_destination);
+        tqtest::ScopedEnvironment address("TQ_IPX_ADDRESS", c.ipx_address);
+        tqtest::ScopedEnvironment destination("TQ_SAP_DESTINATION", c.sap_destination);
         auto own = own_ipv4_address();
         EXPECT_EQ(own, c.own);
         if (own) {
@@ -230,9 +209,9 @@ TEST(LocalAddress, RulesFromTheEnvironment) {
         }
     }
 
-    ScopedEnvironment network("TQ_IPX_NETWORK", "0a0B0c0D");
+    tqtest::ScopedEnvironment network("TQ_IPX_NETWORK", "0a0B0c0D");
     EXPECT_EQ(own_network_number(), 0x0A0B0C0Du);
-    ScopedEnvironment bad_network("TQ_IPX_NETWORK", "12345678Z");
+    tqtest::ScopedEnvironment bad_network("TQ_IPX_NETWORK", "12345678Z");
     EXPECT_FALSE(own_network_number());
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kernel/module_names.h"
+#include "support/scoped_environment.h"
 #include "support/file_text.h"
 #include "support/temp_dir.h"
 
@@ -29,27 +30,6 @@ Function procedure(FARPROC address) {
     return reinterpret_cast<Function>(reinterpret_cast<void (*)(void)>(address));
 }
 
-// Sets an environment variable for the scope of a test and restores it afterwards.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char *name, std::optional<std::string> value) : name_(name) {
-        if (const char *old = std::getenv(name)) old_ = old;
-        if (value)
-            setenv(name, value->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-  private:
-    const char *name_;
-    std::optional<std::string> old_;
-};
 
 std::string module_file_name(HMODULE module, DWORD size = 4096) {
     std::vector<char> buffer(size + 1, '#');
@@ -121,7 +101,7 @@ TEST(Modules, HandleIsTheLoadBase) {
 TEST(Modules, SearchOrderFindsEachDirectory) {
     tqtest::TempDir dir;
     fs::copy_file(kBinDir / "libw32testmod.so", dir / "libcopied.so");
-    ScopedEnv path("LD_LIBRARY_PATH", dir.path().string());
+    tqtest::ScopedEnvironment path("LD_LIBRARY_PATH", dir.path().string());
 
     struct Case {
         const char *name;

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "kernel/command_line.h"
+#include "support/scoped_environment.h"
 #include "support/child_process.h"
 #include "support/file_text.h"
 #include "support/temp_dir.h"
@@ -35,23 +36,6 @@ std::string report_of(const fs::path &file) {
     return tqtest::read_file(file.string());
 }
 
-class ScopedEnv {
-  public:
-    ScopedEnv(const char *name, const std::string &value) : name_(name) {
-        if (const char *old = std::getenv(name)) old_ = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-  private:
-    const char *name_;
-    std::optional<std::string> old_;
-};
 
 TEST(CommandLine, SplitsProgramAndArguments) {
     struct Case {
@@ -78,7 +62,7 @@ TEST(CommandLine, SplitsProgramAndArguments) {
 
 TEST(WinExec, ProgramSeesCommandLineShowCommandAndDesktop) {
     tqtest::TempDir dir;
-    ScopedEnv desktop("W32_DESKTOP", (dir / "desktop.socket").string());
+    tqtest::ScopedEnvironment desktop("W32_DESKTOP", (dir / "desktop.socket").string());
     const fs::path report = dir / "report";
     const std::string command = kProgram.string() + " " + report.string() + " hello   world";
 
@@ -92,7 +76,7 @@ TEST(WinExec, ProgramSeesCommandLineShowCommandAndDesktop) {
 TEST(WinExec, ProgramFoundOnPath) {
     tqtest::TempDir dir;
     const std::string old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
-    ScopedEnv path(
+    tqtest::ScopedEnvironment path(
         "PATH", (dir / "empty").string() + ":" + kProgram.parent_path().string() + ":" + old_path);
     const fs::path report = dir / "report";
     // The ".exe" a Win32 command line may carry is not part of the file name.
