@@ -377,9 +377,7 @@ struct Requests {
         else
             w->style |= WS_DISABLED;
         if (was_disabled == static_cast<bool>(enable)) d.notify_message(h, WM_ENABLE, enable ? 1 : 0, 0);
-        Writer out = ok_reply(seq);
-        out.u32(was_disabled);
-        send(out);
+        reply_value(was_disabled);
     }
 
     void get_related() {
@@ -397,9 +395,7 @@ struct Requests {
         case 102: result = d.desktop_window_; break;
         default: result = d.related(h, cmd); break;
         }
-        Writer out = ok_reply(seq);
-        out.u32(result);
-        send(out);
+        reply_value(result);
     }
 
     void find_window() {
@@ -428,9 +424,7 @@ struct Requests {
             found = ch;
             break;
         }
-        Writer out = ok_reply(seq);
-        out.u32(found);
-        send(out);
+        reply_value(found);
     }
 
     void list_windows() {
@@ -478,9 +472,7 @@ struct Requests {
             }
             if (!found && p->rect.contains(x, y)) found = parent;
         }
-        Writer out = ok_reply(seq);
-        out.u32(found);
-        send(out);
+        reply_value(found);
     }
 
     void post() {
@@ -544,9 +536,10 @@ struct Requests {
         d.finish_send(id, Status::Ok, result, blob);
     }
 
-    void reply_hwnd(Hwnd h) {
+    // Ok and one 32-bit value (a handle, a flag).
+    void reply_value(uint32_t value) {
         Writer out = ok_reply(seq);
-        out.u32(h);
+        out.u32(value);
         send(out);
     }
 
@@ -566,9 +559,9 @@ struct Requests {
         if (!r.done()) return bad();
         if (which == 1) {
             Connection* t = d.connection(d.foreground_thread());
-            return reply_hwnd(t ? t->focus : 0);
+            return reply_value(t ? t->focus : 0);
         }
-        reply_hwnd(c.focus);
+        reply_value(c.focus);
     }
 
     void set_foreground(bool return_old_active) {
@@ -592,7 +585,7 @@ struct Requests {
         Hwnd old = d.capture_;
         d.capture_ = h;
         if (old && old != h) d.notify_message(old, WM_CAPTURECHANGED, 0, h);
-        reply_hwnd(old);
+        reply_value(old);
     }
 
     void release_capture() {
@@ -815,16 +808,16 @@ void Desktop::handle_frame(ConnId conn, wire::Datagram& datagram) {
     case Op::SetActive: return q.set_foreground(true);
     case Op::GetActive:
         if (!r.done()) return q.bad();
-        return q.reply_hwnd(c->active);
+        return q.reply_value(c->active);
     case Op::SetForeground: return q.set_foreground(false);
     case Op::GetForeground:
         if (!r.done()) return q.bad();
-        return q.reply_hwnd(window(foreground_) ? foreground_ : 0);
+        return q.reply_value(window(foreground_) ? foreground_ : 0);
     case Op::SetCapture: return q.set_capture();
     case Op::ReleaseCapture: return q.release_capture();
     case Op::GetCapture:
         if (!r.done()) return q.bad();
-        return q.reply_hwnd(capture_);
+        return q.reply_value(capture_);
     case Op::SectionCreate: return q.section_create();
     case Op::SectionOpen: return q.section_open();
     case Op::SectionRelease: return q.section_release();
