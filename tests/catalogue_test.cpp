@@ -75,6 +75,62 @@ TEST(CatalogueImage, DamagedImagesGiveTheEmptyText) {
     EXPECT_EQ(cat::read_header(image_of("")).kind, cat::HeaderKind::Unknown);
 }
 
+// Each form's offset table where the format puts it: "Master" directly after the 0x1A mark,
+// "Bastor" 7 bytes after it. Built byte by byte, with filler that reads as a wrong offset.
+TEST(CatalogueImage, OffsetTableStartsWhereEachFormPutsIt) {
+    struct Form {
+        std::string name;
+        std::size_t table_after_mark;
+    };
+    for (const Form &form : {Form{"Master", 1}, Form{"Bastor", 7}}) {
+        SCOPED_TRACE(form.name);
+        std::string image = form.name + " catalogue\r\nsecond line\r\n\x1A";
+        image.append(form.table_after_mark - 1, '\xEE');
+        image += std::string("\x08\0\0\0", 4) + std::string("\x0C\0\0\0", 4);
+        image += std::string("one\0two\0", 8);
+        std::vector<std::uint8_t> bytes(image.begin(), image.end());
+        auto found = cat::read_header(bytes);
+        ASSERT_EQ(found.kind, cat::HeaderKind::Valid);
+        EXPECT_EQ(found.table_offset, image.find('\x1A') + form.table_after_mark);
+        EXPECT_EQ(cat::lookup_text(bytes, found.table_offset, 0), "one");
+        EXPECT_EQ(cat::lookup_text(bytes, found.table_offset, 1), "two");
+    }
+}
+
+// An image that ends inside an offset entry has no text for it, however few bytes are missing.
+// The image is a prefix of a buffer that holds the whole entry, so a read of the missing bytes
+// would find the offset 0 and the text "ab" at the table's start.
+TEST(CatalogueImage, AnEntryCutShortGivesTheEmptyText) {
+    std::string header = "Master x\r\ny\r\n\x1A";
+    std::string whole = header + std::string("ab\0\0", 4) + std::string("\0\0\0\0", 4);
+    std::vector<std::uint8_t> buffer(whole.begin(), whole.end());
+    std::size_t table = header.size();
+    for (std::size_t kept : {0, 1, 2, 3}) {
+        SCOPED_TRACE(kept);
+        auto cut = std::span<const std::uint8_t>(buffer).first(table + 4 + kept);
+        EXPECT_EQ(cat::lookup_text(cut, table, 1), "");
+    }
+    EXPECT_EQ(cat::lookup_text(buffer, table, 1), "ab");
+}
+
+TEST_F(CatalogueTest, CompilerPutsEachFormsTableWhereTheFormatSays) {
+    struct Form {
+        std::string name;
+        std::size_t table_after_mark;
+    };
+    for (const Form &form : {Form{"master", 1}, Form{"bastor", 7}}) {
+        SCOPED_TRACE(form.name);
+        tqtest::build_catalogue("1 \"one\"\n", dir / "F.MSG", form.name);
+        std::string image = tqtest::read_file(dir / "F.MSG");
+        std::size_t table = image.find('\x1A') + form.table_after_mark;
+        ASSERT_LE(table + 8, image.size());
+        std::uint32_t entry = 0;
+        for (int i = 3; i >= 0; --i) entry = entry << 8 | static_cast<std::uint8_t>(image[table + 4 + i]);
+        ASSERT_LT(table + entry, image.size());
+        EXPECT_STREQ(image.c_str() + table + entry, "one");
+    }
+}
+
 TEST_F(CatalogueTest, InvalidFileEndsTheProcess) {
     tqtest::write_file(dir / "BAD.MSG", "Master only one line\r\n");
     EXPECT_EXIT(open(cat::kAnySlot, "BAD.MSG"), ::testing::ExitedWithCode(1), "");

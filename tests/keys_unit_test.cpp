@@ -34,6 +34,10 @@ struct TableFixture {
         set(350 + 'a', 0, 30);    // Alt+a
         set(1050 + '1', '!', 2);  // Shift+1
         set(259, 0, 62);          // F4
+        // The last and first code of each range, all '!' (a listed character): only the
+        // range decides the shift bit.
+        for (unsigned code : {349u, 350u, 699u, 700u, 1049u, 1050u, 1399u})
+            set(code, '!', static_cast<std::uint8_t>(code % 256));
     }
 };
 
@@ -66,6 +70,16 @@ TEST(KeyRecord, TableLookUpShiftAndCapsLock) {
         {"mode 1 keeps the line feed rule", 710, 1, 0, {13, 28, 0}},
         {"the shift state's high byte is sent", 'a', 0, 0x0100, {'a', 30, 0x0100}},
         {"key 0 carries the shift state", 0, 0, 0x04, {0, 0, 0x04}},
+        {"349 is the last plain code", 349, 0, 0, {'!', 349 % 256, 0x01}},
+        {"350 is the first Alt code", 350, 0, 0, {'!', 350 % 256, 0x08}},
+        {"699 is the last Alt code", 699, 0, 0, {'!', 699 % 256, 0x08}},
+        {"700 is the first Ctrl code", 700, 0, 0, {'!', 700 % 256, 0x04}},
+        {"1049 is the last Ctrl code", 1049, 0, 0, {'!', 1049 % 256, 0x04}},
+        {"1050 is the first Shift code", 1050, 0, 0, {'!', 1050 % 256, 0x01}},
+        {"1399 is the last Shift code", 1399, 0, 0, {'!', 1399 % 256, 0x01}},
+        {"mode 1: 699 takes Shift from the character", 699, 1, 0, {'!', 699 % 256, 0x01}},
+        {"mode 1: 1049 folds onto 349", 1049, 1, 0, {'!', 349 % 256, 0x01}},
+        {"mode 1: 1050 folds onto 350", 1050, 1, 0, {'!', 350 % 256, 0x01}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -101,7 +101,7 @@ std::string header_for(const std::string &form) {
     }
     std::string header = std::string(form == "bastor" ? kBastorSignature : kMasterSignature) +
                          " message catalogue\r\nTarquill\r\n\x1A";
-    if (form == "bastor") header.append(kBastorGap, '\0');
+    header.append((form == "bastor" ? kBastorTableAfterMark : kMasterTableAfterMark) - 1, '\0');
     return header;
 }
 

@@ -38,7 +38,7 @@ HeaderResult read_header(std::span<const std::uint8_t> image) {
     if (!bastor && !starts_with(image, kMasterSignature)) return {HeaderKind::Unknown};
     std::size_t mark = find_eof_mark(image);
     if (mark == std::string_view::npos) return {HeaderKind::Invalid};
-    return {HeaderKind::Valid, mark + 1 + (bastor ? kBastorGap : 0)};
+    return {HeaderKind::Valid, mark + (bastor ? kBastorTableAfterMark : kMasterTableAfterMark)};
 }
 
 std::string_view lookup_text(std::span<const std::uint8_t> image, std::size_t table_offset,

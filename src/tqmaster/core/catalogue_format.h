@@ -29,6 +29,8 @@ inline constexpr std::string_view kMasterSignature = "Master";
 inline constexpr std::string_view kBastorSignature = "Bastor";
 inline constexpr std::string_view kZelvarSignature = "Zelvar";
 inline constexpr std::size_t kZelvarTableOffset = 118;
-inline constexpr std::size_t kBastorGap = 7;
+// Where each form's offset table starts, counted from the 0x1A mark that ends the header.
+inline constexpr std::size_t kMasterTableAfterMark = 1;
+inline constexpr std::size_t kBastorTableAfterMark = 7;
 
 }  // namespace tq::catalogue
