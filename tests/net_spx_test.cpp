@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <future>
+#include <span>
 #include <vector>
 
 #include "net_loopback.h"
@@ -71,6 +72,68 @@ TEST(SpxFrames, ReceiveWaitsForTheWholeFrame) {
     }
     EXPECT_EQ(SpxRequestStatus(master.block()), 0u);
     EXPECT_EQ(received, sent);
+}
+
+// A reply of several frames written at once: the master reads what arrived in one go and must
+// still hand it out frame by frame, in order, the last one only once it is whole.
+TEST(SpxFrames, FramesWrittenTogetherAreReceivedOneByOneInOrder) {
+    const auto address = Ipv4Address::from_octets(127, 21, 1, 21);
+    Agent agent(address);
+    Master master;
+    ASSERT_EQ(master.connect(address), 0u);
+    agent.accept_master();
+
+    constexpr std::size_t kFrames = 40;  // more than one read takes at a time
+    std::vector<std::uint8_t> stream;
+    for (std::size_t i = 0; i < kFrames; ++i) {
+        Frame frame = numbered_frame(static_cast<std::uint8_t>(i));
+        stream.insert(stream.end(), frame.begin(), frame.end());
+    }
+    const std::size_t held_back = 100;  // the last frame's tail comes later
+    ASSERT_TRUE(agent.connection
+                    .send_frames(std::span(stream).first(stream.size() - kFrameSize))
+                    .ok());
+    ASSERT_EQ(::send(agent.connection.fd(), stream.data() + stream.size() - kFrameSize,
+                     kFrameSize - held_back, MSG_NOSIGNAL),
+              static_cast<ssize_t>(kFrameSize - held_back));
+
+    for (std::size_t i = 0; i + 1 < kFrames; ++i) {
+        Frame received{};
+        ASSERT_EQ(master.receive(received), 0u);
+        EXPECT_EQ(received, numbered_frame(static_cast<std::uint8_t>(i))) << "frame " << i;
+    }
+    Frame last{};
+    ASSERT_EQ(SpxReceiveMessage(master.block(), {last.data(), last.size()}), 0u);
+    EXPECT_GT(SpxCheckRequestComplete(master.block(), 20), 0);
+    ASSERT_EQ(::send(agent.connection.fd(), stream.data() + stream.size() - held_back, held_back,
+                     MSG_NOSIGNAL),
+              static_cast<ssize_t>(held_back));
+    while (SpxCheckRequestComplete(master.block(), -1) > 0) {
+    }
+    EXPECT_EQ(SpxRequestStatus(master.block()), 0u);
+    EXPECT_EQ(last, numbered_frame(static_cast<std::uint8_t>(kFrames - 1)));
+}
+
+// Frames read ahead on one connection belong to it: the next connection of the same endpoint
+// starts with what its own peer sends.
+TEST(SpxFrames, ANewConnectionDoesNotSeeWhatTheLastOneLeftUnread) {
+    const auto address = Ipv4Address::from_octets(127, 21, 1, 22);
+    Agent agent(address);
+    Master master;
+    ASSERT_EQ(master.connect(address), 0u);
+    agent.accept_master();
+    std::vector<std::uint8_t> two(2 * kFrameSize, 0xEE);
+    ASSERT_TRUE(agent.connection.send_frames(two).ok());
+    Frame first{};
+    ASSERT_EQ(master.receive(first), 0u);
+
+    ASSERT_EQ(master.connect(address), 0u);
+    agent.accept_master();
+    Frame fresh = numbered_frame(77);
+    ASSERT_TRUE(agent.connection.send_frame(fresh).ok());
+    Frame received{};
+    ASSERT_EQ(master.receive(received), 0u);
+    EXPECT_EQ(received, fresh);
 }
 
 TEST(SpxEstablish, FailuresReportAStatusThatIsNotConnectionGone) {

@@ -11,8 +11,10 @@
 #include <cerrno>
 #include <chrono>
 #include <new>
+#include <span>
 
 #include "platform/net/ipx_address.h"
+#include "platform/net/read_ahead.h"
 #include "platform/net/socket_setup.h"
 #include "platform/net/spx_status.h"
 #include "platform/net/unique_fd.h"
@@ -27,6 +29,7 @@ struct SpxControlBlock {
     UniqueFd wakeup;  // eventfd: SpxInterrupt makes it readable to end a wait at once
     std::atomic<bool> interrupted{false};
     UniqueFd connection;  // the TCP connection, while one exists
+    ReadAhead incoming;   // what the connection delivered beyond the frames taken so far
     bool socket_open = false;
     bool connection_open = false;
     std::uint16_t socket = 0;
@@ -111,35 +114,74 @@ int continue_establish(SpxControlBlock &block, const WaitBudget &budget) {
     }
 }
 
-int continue_transfer(SpxControlBlock &block, const WaitBudget &budget) {
-    const bool sending = block.pending == SpxControlBlock::Request::kSend;
+// After a wait a transfer goes on, stays pending (its budget is spent) or is done (an interrupt
+// dropped the connection).
+enum class Next { kGoOn, kPending, kDone };
+
+Next wait_for_transfer(SpxControlBlock &block, short events, const WaitBudget &budget) {
+    switch (wait_for(block, events, budget.remaining_ms())) {
+        case Wait::kInterrupted:
+            fail_connection(block, kStatusConnectionGone);
+            return Next::kDone;
+        case Wait::kReady:
+            return Next::kGoOn;
+        case Wait::kTimedOut:
+            break;
+    }
+    return budget.remaining_ms() == 0 ? Next::kPending : Next::kGoOn;
+}
+
+int continue_send(SpxControlBlock &block, const WaitBudget &budget) {
     for (;;) {
         while (block.transferred < block.length) {
-            std::uint8_t *position = block.buffer + block.transferred;
-            std::size_t left = block.length - block.transferred;
-            ssize_t count = sending ? ::send(block.connection.get(), position, left,
-                                             MSG_NOSIGNAL | MSG_DONTWAIT)
-                                    : ::recv(block.connection.get(), position, left, MSG_DONTWAIT);
+            ssize_t count = ::send(block.connection.get(), block.buffer + block.transferred,
+                                   block.length - block.transferred, MSG_NOSIGNAL | MSG_DONTWAIT);
             if (count > 0) {
                 block.transferred += static_cast<std::size_t>(count);
                 continue;
             }
-            if (count == 0 && !sending) return fail_connection(block, kStatusConnectionGone);
             if (count < 0 && errno == EINTR) continue;
             if (count < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
                 return fail_connection(block, transfer_status_from_errno(errno));
-            break;  // nothing more for now: wait
+            break;  // no room for now: wait
         }
         if (block.transferred == block.length) return finish(block, 0);
+        switch (wait_for_transfer(block, POLLOUT, budget)) {
+            case Next::kGoOn:
+                break;
+            case Next::kPending:
+                return 1;
+            case Next::kDone:
+                return 0;
+        }
+    }
+}
 
-        switch (wait_for(block, sending ? POLLOUT : POLLIN, budget.remaining_ms())) {
-            case Wait::kInterrupted:
-                return fail_connection(block, kStatusConnectionGone);
-            case Wait::kReady:
+// Takes the frame from what was read ahead; reads all that has arrived when that is not
+// enough, so the frames of a reply that came together cost one read.
+int continue_receive(SpxControlBlock &block, const WaitBudget &budget) {
+    for (;;) {
+        block.transferred += block.incoming.take(
+            std::span(block.buffer + block.transferred, block.length - block.transferred));
+        if (block.transferred == block.length) return finish(block, 0);
+
+        std::span<std::uint8_t> space = block.incoming.space();
+        ssize_t count = ::recv(block.connection.get(), space.data(), space.size(), MSG_DONTWAIT);
+        if (count > 0) {
+            block.incoming.filled(static_cast<std::size_t>(count));
+            continue;
+        }
+        if (count == 0) return fail_connection(block, kStatusConnectionGone);
+        if (errno == EINTR) continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK)
+            return fail_connection(block, transfer_status_from_errno(errno));
+        switch (wait_for_transfer(block, POLLIN, budget)) {
+            case Next::kGoOn:
                 break;
-            case Wait::kTimedOut:
-                if (budget.remaining_ms() == 0) return 1;
-                break;
+            case Next::kPending:
+                return 1;
+            case Next::kDone:
+                return 0;
         }
     }
 }
@@ -214,8 +256,9 @@ std::uint32_t SpxEstablishConnection(SpxControlBlock *block, const std::uint8_t 
     if (block == nullptr || address == nullptr) return kStatusBadArgument;
     if (block->pending != SpxControlBlock::Request::kNone) return kStatusBusy;
     if (!block->connection_open) return kStatusNotOpen;
-    // A new connect replaces whatever connection is left, live or gone.
+    // A new connect replaces whatever connection is left, live or gone, and what it sent.
     block->connection.reset();
+    block->incoming.clear();
     block->status = 0;
 
     auto node = ipv4_from_node(address + kIpxNodeOffset);
@@ -295,7 +338,8 @@ int SpxCheckRequestComplete(SpxControlBlock *block, int wait_ms) {
     WaitBudget budget(wait_ms < 0 ? -1 : wait_ms);
     if (block->pending == SpxControlBlock::Request::kEstablish)
         return continue_establish(*block, budget);
-    return continue_transfer(*block, budget);
+    if (block->pending == SpxControlBlock::Request::kSend) return continue_send(*block, budget);
+    return continue_receive(*block, budget);
 }
 
 std::uint32_t SpxRequestStatus(const SpxControlBlock *block) {

@@ -41,11 +41,16 @@ NetResult SpxConnection::receive_frame(Frame &frame, int timeout_ms) {
 }
 
 NetResult SpxConnection::send_frame(std::span<const std::uint8_t, kFrameSize> frame) {
+    return send_frames(frame);
+}
+
+NetResult SpxConnection::send_frames(std::span<const std::uint8_t> frames) {
     if (!socket_) return {NetStatus::kError, EBADF};
+    if (frames.size() % kFrameSize != 0) return {NetStatus::kError, EINVAL};
     std::size_t sent_length = 0;
-    while (sent_length < kFrameSize) {
-        ssize_t sent = ::send(socket_.get(), frame.data() + sent_length, kFrameSize - sent_length,
-                              MSG_NOSIGNAL | MSG_DONTWAIT);
+    while (sent_length < frames.size()) {
+        ssize_t sent = ::send(socket_.get(), frames.data() + sent_length,
+                              frames.size() - sent_length, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (sent >= 0) {
             sent_length += static_cast<std::size_t>(sent);
             continue;

@@ -35,6 +35,9 @@ class SpxConnection {
     // Sends one whole frame (MSG_NOSIGNAL). EPIPE / ECONNRESET are kDisconnected, never a
     // signal. kInterrupted only when a signal came before any byte of the frame left.
     NetResult send_frame(std::span<const std::uint8_t, kFrameSize> frame);
+    // Sends frames that lie back to back (a whole number of them) with one write where the
+    // socket takes them all, so a reply of several frames travels as one stream.
+    NetResult send_frames(std::span<const std::uint8_t> frames);
     // Ends the connection (the agent's disconnect); safe to call when already closed.
     void close();
 
