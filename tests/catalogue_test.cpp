@@ -8,6 +8,7 @@
 #include <set>
 
 #include "support/catalogue_builder.h"
+#include "support/child_process.h"
 #include "support/file_text.h"
 #include "support/temp_dir.h"
 #include "tqmaster.h"
@@ -128,6 +129,36 @@ TEST_F(CatalogueTest, CompilerPutsEachFormsTableWhereTheFormatSays) {
         for (int i = 3; i >= 0; --i) entry = entry << 8 | static_cast<std::uint8_t>(image[table + 4 + i]);
         ASSERT_LT(table + entry, image.size());
         EXPECT_STREQ(image.c_str() + table + entry, "one");
+    }
+}
+
+// The catalogue compiler refuses a bad source with its line, exit status 1 and no output.
+TEST_F(CatalogueTest, CompilerRefusesBadSourcesNamingTheLine) {
+    struct Case {
+        const char *what;
+        const char *source;
+        int line;
+    };
+    const Case cases[] = {
+        {"no number", "1 \"a\"\n\"b\"\n", 2},
+        {"number above 32767", "32768 \"a\"\n", 1},
+        {"number beyond any integer", "1 \"a\"\n99999999999999999999999 \"b\"\n", 2},
+        {"no text", "1\n", 1},
+        {"given twice", "1 \"a\"\n1 \"b\"\n", 2},
+        {"unterminated text", "1 \"a\n", 1},
+        {"text after the quote", "1 \"a\" b\n", 1},
+        {"unknown escape", "1 \"\\q\"\n", 1},
+        {"short hex escape", "1 \"\\x4\"\n", 1},
+        {"NUL", "1 \"\\x00\"\n", 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        tqtest::write_file(dir / "BAD.txt", c.source);
+        auto run = tqtest::run_child({TQ_TEST_BIN_DIR "/tqmsgc", dir / "BAD.txt", dir / "BAD.MSG"});
+        EXPECT_EQ(run.exit_status, 1);
+        EXPECT_NE(run.err.find("BAD.txt:" + std::to_string(c.line) + ":"), std::string::npos)
+            << run.err;
+        EXPECT_FALSE(std::filesystem::exists(dir / "BAD.MSG"));
     }
 }
 
