@@ -23,8 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         length = std::min(length, size - position);
         std::span<const std::uint8_t> datagram(data + position, length);
         position += length;
-        if (auto reply = service.handle(datagram, now)) dir::decode_reply(*reply);
-        service.handle_advertisement(datagram, now);
+        // Withdrawals count only from the address they name: half come from the loopback.
+        auto source = (length & 1) ? tq::net::kLoopbackAddress : tq::net::Ipv4Address{};
+        if (auto reply = service.handle(datagram, source, now)) dir::decode_reply(*reply);
+        service.handle_advertisement(datagram, source, now);
         dir::decode_reply(datagram);
         now += std::chrono::milliseconds(length * 50);
         service.expire(now);

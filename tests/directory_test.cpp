@@ -1,10 +1,14 @@
 // The directory daemon tqdird, run as a child on its own loopback address, fed crafted SAP
 // datagrams from another address and queried through the client calls the master uses.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -12,6 +16,7 @@
 #include <vector>
 
 #include "platform/directory/directory_client.h"
+#include "platform/directory/log_writer.h"
 #include "platform/directory/zvcal.h"
 #include "platform/net/ipx_datagram.h"
 #include "platform/net/sap.h"
@@ -38,10 +43,15 @@ class Advertiser {
 
     void advertise(Ipv4Address destination, const std::string &name, std::uint16_t hops = 0,
                    std::uint16_t type = tq::net::kSlaveServiceType) {
+        advertise_as(own_, destination, name, hops, type);
+    }
+    // An advertisement that names `named` as the service's address, whoever sends it.
+    void advertise_as(Ipv4Address named, Ipv4Address destination, const std::string &name,
+                      std::uint16_t hops = 0, std::uint16_t type = tq::net::kSlaveServiceType) {
         tq::net::SapAdvertisement advertisement;
         advertisement.service_type = type;
         advertisement.set_name(name);
-        advertisement.address = tq::net::make_ipx_address(0, own_, tq::net::kSapSenderSocket);
+        advertisement.address = tq::net::make_ipx_address(0, named, tq::net::kSapSenderSocket);
         advertisement.hops = hops;
         send_raw(destination, build_sap_datagram(advertisement));
     }
@@ -69,6 +79,27 @@ std::vector<std::string> scan(const char *pattern, std::uint16_t object_type = k
         if (names.size() > 100) break;  // a scan that never ends is a failure, not a hang
     }
     return names;
+}
+
+// How many entries a full scan returns, without the cap of scan().
+std::size_t count_listed() {
+    std::uint16_t connection = 0;
+    if (ZVGetDefaultConnectionID(&connection) != 0) return 0;
+    std::size_t count = 0;
+    std::int32_t object_id = -1;
+    char name[48];
+    std::uint16_t type;
+    std::uint8_t has_properties, flags, security;
+    while (ZVScanObject(connection, "*", kAnyObjectType, &object_id, name, &type, &has_properties,
+                        &flags, &security) == 0)
+        ++count;
+    return count;
+}
+
+std::string numbered(const char *prefix, int number) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%s%04d", prefix, number);
+    return text;
 }
 
 bool listed(const std::string &name, std::uint16_t object_type = kSlaveObjectType) {
@@ -278,6 +309,124 @@ TEST(DirectoryDaemon, LogsChangesAndStopsCleanlyOnSignals) {
                   std::string::npos)
             << result.out;
         EXPECT_NE(result.out.find("removed (withdrawn) id 1"), std::string::npos) << result.out;
+    }
+}
+
+TEST(DirectoryDaemon, KeepsABoundedTableAndSaysOnceWhenItIsFull) {
+    const auto daemon_address = Ipv4Address::from_octets(127, 21, 5, 1);
+    Daemon daemon(daemon_address, {"--no-broadcast", "--max-entries", "3"});
+    ASSERT_TRUE(daemon.ready());
+    Advertiser agent(Ipv4Address::from_octets(127, 21, 5, 101));
+    for (int i = 1; i <= 5; ++i) agent.advertise(daemon_address, numbered("FULL-", i));
+    agent.advertise(daemon_address, numbered("FULL-", 1));  // a refresh still counts
+    agent.advertise(daemon_address, numbered("FULL-", 1), tq::net::kSapHopsWithdraw);
+    agent.advertise(daemon_address, numbered("FULL-", 4));  // room again
+    ASSERT_TRUE(tqtest::wait_until([] { return listed("FULL-0004"); }));
+    EXPECT_EQ(scan("*"), (std::vector<std::string>{"FULL-0002", "FULL-0003", "FULL-0004"}));
+
+    daemon.child().send_signal(SIGTERM);
+    tqtest::ChildResult result = daemon.child().wait();
+    EXPECT_EQ(result.exit_status, 0);
+    const std::string full_line = "table full (3 entries)";
+    auto first = result.out.find(full_line);
+    EXPECT_NE(first, std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find(full_line, first + 1), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("first refused: type 0222 \"FULL-0004\""), std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("added id 4 type 0222 \"FULL-0004\""), std::string::npos)
+        << result.out;
+    EXPECT_EQ(result.out.find("FULL-0005"), std::string::npos) << result.out;
+}
+
+TEST(DirectoryDaemon, TakesABurstOfAdvertisementsFromOneHostWhileBusy) {
+    const auto daemon_address = Ipv4Address::from_octets(127, 21, 5, 2);
+    Daemon daemon(daemon_address);
+    ASSERT_TRUE(daemon.ready());
+    Advertiser lab(Ipv4Address::from_octets(127, 21, 5, 102));
+    // A lab's agents start together while the daemon is not running to read them: the kernel
+    // must keep the whole burst until it runs again.
+    constexpr int kBurst = 500;
+    daemon.child().send_signal(SIGSTOP);
+    for (int i = 0; i < kBurst; ++i) lab.advertise(daemon_address, numbered("BURST-", i));
+    daemon.child().send_signal(SIGCONT);
+    EXPECT_TRUE(tqtest::wait_until([] { return count_listed() >= kBurst; }));
+    EXPECT_EQ(count_listed(), static_cast<std::size_t>(kBurst));
+}
+
+TEST(DirectoryDaemon, TakesAWithdrawalOnlyFromTheAddressItNames) {
+    const auto daemon_address = Ipv4Address::from_octets(127, 21, 5, 3);
+    Daemon daemon(daemon_address);
+    ASSERT_TRUE(daemon.ready());
+    const auto agent_address = Ipv4Address::from_octets(127, 21, 5, 103);
+    const auto other_address = Ipv4Address::from_octets(127, 21, 5, 104);
+    Advertiser agent(agent_address);
+    Advertiser other(other_address);
+    agent.advertise(daemon_address, "VICTIM");
+    ASSERT_TRUE(tqtest::wait_until([] { return listed("VICTIM"); }));
+
+    // Another host withdraws it naming the agent's address, then naming its own.
+    other.advertise_as(agent_address, daemon_address, "VICTIM", tq::net::kSapHopsWithdraw);
+    other.advertise(daemon_address, "VICTIM", tq::net::kSapHopsWithdraw);
+    other.advertise(daemon_address, "MARKER");  // handled after the two withdrawals
+    ASSERT_TRUE(tqtest::wait_until([] { return listed("MARKER"); }));
+    EXPECT_TRUE(listed("VICTIM"));
+
+    agent.advertise(daemon_address, "VICTIM", tq::net::kSapHopsWithdraw);
+    EXPECT_TRUE(tqtest::wait_until([] { return !listed("VICTIM"); }));
+
+    daemon.child().send_signal(SIGTERM);
+    tqtest::ChildResult result = daemon.child().wait();
+    EXPECT_NE(result.out.find("ignored withdrawal of type 0222 \"VICTIM\" at 00000000/00007F150567"),
+              std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("ignored withdrawal of type 0222 \"VICTIM\" at 00000000/00007F150568"),
+              std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("removed (withdrawn) id 1 type 0222 \"VICTIM\""), std::string::npos)
+        << result.out;
+}
+
+TEST(DirectoryDaemon, KeepsAnsweringWhileNobodyReadsItsLog) {
+    const auto daemon_address = Ipv4Address::from_octets(127, 21, 5, 4);
+    Daemon daemon(daemon_address);  // its output is read only when it has ended
+    ASSERT_TRUE(daemon.ready());
+    Advertiser agent(Ipv4Address::from_octets(127, 21, 5, 105));
+    // Far more log lines than a pipe holds.
+    constexpr int kNames = 1500;
+    for (int i = 0; i < kNames; ++i) {
+        agent.advertise(daemon_address, numbered("QUIET-", i));
+        if (i % 250 == 249) {  // in portions, so that none is lost on the way
+            ASSERT_TRUE(tqtest::wait_until([&] { return listed(numbered("QUIET-", i)); })) << i;
+        }
+    }
+    EXPECT_TRUE(listed(numbered("QUIET-", kNames - 1)));
+}
+
+TEST(DirectoryLog, DropsWhatABlockedOutputCannotTakeAndSaysHowMuch) {
+    int ends[2];
+    ASSERT_EQ(::pipe2(ends, O_CLOEXEC | O_NONBLOCK), 0);
+    tq::net::UniqueFd reader(ends[0]), writer(ends[1]);
+    // Fill the pipe, then let the log writer block on it.
+    const std::string filler(4096, 'f');
+    std::size_t filled = 0;
+    for (ssize_t n; (n = ::write(writer.get(), filler.data(), filler.size())) > 0;) filled += n;
+    ASSERT_EQ(::fcntl(writer.get(), F_SETFL, 0), 0);
+    {
+        LogWriter log(writer.get(), 64);
+        for (int i = 0; i < 100; ++i) log.line(numbered("line ", i));  // returns at once
+        // Read the filler and the rest; the writer goes on once there is room.
+        std::string out;
+        char buffer[4096];
+        ASSERT_EQ(::fcntl(reader.get(), F_SETFL, O_NONBLOCK), 0);
+        ASSERT_TRUE(tqtest::wait_until([&] {
+            for (ssize_t n; (n = ::read(reader.get(), buffer, sizeof buffer)) > 0;) out.append(buffer, n);
+            return out.find("log lines dropped") != std::string::npos;
+        })) << out.substr(filled);
+        out.erase(0, filled);
+        EXPECT_EQ(out.substr(0, 10), "line 0000\n");
+        EXPECT_NE(out.find("tqdird: "), std::string::npos) << out;
+        auto said = std::stoul(out.substr(out.find("tqdird: ") + 8));
+        EXPECT_EQ(said + std::count(out.begin(), out.end(), '\n') - 1, 100u) << out;
     }
 }
 

@@ -10,6 +10,7 @@ namespace tq::directory {
 namespace {
 
 constexpr int kMaxExpireSeconds = 24 * 60 * 60;
+constexpr int kMaxEntries = 1000000;
 
 std::optional<int> parse_number(const char *text, int low, int high) {
     std::string_view digits(text);
@@ -26,12 +27,13 @@ std::optional<DaemonOptions> parse_daemon_options(int argc, char **argv, std::st
     static const option kLongOptions[] = {
         {"listen", required_argument, nullptr, 'l'}, {"port", required_argument, nullptr, 'p'},
         {"expire", required_argument, nullptr, 'e'}, {"no-broadcast", no_argument, nullptr, 'n'},
+        {"max-entries", required_argument, nullptr, 'm'},
         {"help", no_argument, nullptr, 'h'},         {nullptr, 0, nullptr, 0}};
     DaemonOptions options;
     optind = 1;
     opterr = 0;  // the messages below name the option in our own words
     for (;;) {
-        int option_code = getopt_long(argc, argv, "l:p:e:nh", kLongOptions, nullptr);
+        int option_code = getopt_long(argc, argv, "l:p:e:m:nh", kLongOptions, nullptr);
         if (option_code == -1) break;
         switch (option_code) {
             case 'l': {
@@ -63,6 +65,16 @@ std::optional<DaemonOptions> parse_daemon_options(int argc, char **argv, std::st
                 options.expire_seconds = *seconds;
                 break;
             }
+            case 'm': {
+                auto entries = parse_number(optarg, 1, kMaxEntries);
+                if (!entries) {
+                    error = std::string("--max-entries needs a number from 1 to ") +
+                            std::to_string(kMaxEntries) + ", not \"" + optarg + "\"";
+                    return std::nullopt;
+                }
+                options.max_entries = static_cast<std::size_t>(*entries);
+                break;
+            }
             case 'n':
                 options.hear_broadcasts = false;
                 break;
@@ -84,16 +96,21 @@ std::optional<DaemonOptions> parse_daemon_options(int argc, char **argv, std::st
 
 std::string daemon_usage(const char *program) {
     return std::string("Usage: ") + program +
-           " [--listen ADDRESS] [--port PORT] [--expire SECONDS] [--no-broadcast]\n"
+           " [--listen ADDRESS] [--port PORT] [--expire SECONDS] [--max-entries N]\n"
+           "       [--no-broadcast]\n"
            "Keeps the directory of SAP advertisements and answers directory look-ups.\n"
            "  --listen ADDRESS  IPv4 address to take advertisements and requests on"
            " (default 127.0.0.1)\n"
            "  --port PORT       UDP port for both (default 1106, the SAP port)\n"
            "  --expire SECONDS  advertising period: an entry not heard for three periods is\n"
            "                    dropped (default 60)\n"
+           "  --max-entries N   table size: advertisements of new names beyond it are\n"
+           "                    refused, with one log line, until entries leave (default 10000)\n"
+
            "  --no-broadcast    hear advertisements sent to ADDRESS only, not those broadcast\n"
            "                    to 127.255.255.255 and 255.255.255.255\n"
            "  --help            show this text\n"
+           "A withdrawal counts only when it comes from the address it names.\n"
            "Clients find the daemon through TQ_DIRECTORY=ADDRESS[:PORT].\n";
 }
 

@@ -10,9 +10,10 @@
 namespace tq::directory {
 
 std::optional<ReplyDatagram> DirectoryService::handle(std::span<const std::uint8_t> datagram,
+                                                      net::Ipv4Address source,
                                                       Clock::time_point now) {
     if (datagram.size() == net::kSapAdvertisementSize) {
-        handle_advertisement(datagram, now);
+        handle_advertisement(datagram, source, now);
         return std::nullopt;
     }
     auto request = decode_request(datagram);
@@ -22,11 +23,18 @@ std::optional<ReplyDatagram> DirectoryService::handle(std::span<const std::uint8
 }
 
 void DirectoryService::handle_advertisement(std::span<const std::uint8_t> datagram,
-                                            Clock::time_point now) {
+                                            net::Ipv4Address source, Clock::time_point now) {
     auto advertisement = net::parse_sap_datagram(datagram);
     if (!advertisement) return;
     auto name = directory_name(std::string_view(advertisement->name.data(), net::kSapNameSize));
     if (!name) return;
+    if (advertisement->hops >= net::kSapHopsWithdraw &&
+        net::ipv4_from_node(advertisement->address.data() + net::kIpxNodeOffset) != source) {
+        log_event({EntryChange::kRefusedWithdrawal,
+                   {0, advertisement->service_type, *name, advertisement->address,
+                    advertisement->hops, now}});
+        return;
+    }
     auto event = store_.advertise(advertisement->service_type, *name, advertisement->address,
                                   advertisement->hops, now);
     if (event) log_event(*event);
@@ -63,17 +71,37 @@ DirectoryReply DirectoryService::answer(const DirectoryRequest &request) const {
     return reply;
 }
 
-void DirectoryService::log_event(const EntryEvent &event) const {
-    if (!log_) return;
+void DirectoryService::log_event(const EntryEvent &event) {
     const DirectoryEntry &entry = event.entry;
-    static constexpr const char *kChangeWords[] = {"added", "removed (withdrawn)",
-                                                   "removed (expired)"};
     char type[8];
     std::snprintf(type, sizeof type, "%04X", entry.service_type);
-    std::string line = kChangeWords[static_cast<int>(event.change)];
-    line += " id " + std::to_string(entry.id) + " type " + type + " \"" + entry.name + "\" at " +
-            net::identifier_text(entry.address.data());
-    log_(line);
+    const std::string what = std::string("type ") + type + " \"" + entry.name + "\" at " +
+                             net::identifier_text(entry.address.data());
+    std::string line;
+    switch (event.change) {
+        case EntryChange::kAdded:
+            line = "added id " + std::to_string(entry.id) + " " + what;
+            break;
+        case EntryChange::kWithdrawn:
+        case EntryChange::kExpired:
+            full_reported_ = false;
+            line = std::string(event.change == EntryChange::kWithdrawn ? "removed (withdrawn)"
+                                                                       : "removed (expired)") +
+                   " id " + std::to_string(entry.id) + " " + what;
+            break;
+        case EntryChange::kRefusedFull:
+            if (full_reported_) return;
+            full_reported_ = true;
+            line = "table full (" + std::to_string(store_.capacity()) +
+                   " entries): new names are not added until entries leave; first refused: " +
+                   what;
+            break;
+        case EntryChange::kRefusedWithdrawal:
+            line = "ignored withdrawal of " + what +
+                   ": not sent from the entry's own address";
+            break;
+    }
+    if (log_) log_(line);
 }
 
 }  // namespace tq::directory

@@ -1,6 +1,7 @@
 // What tqdird does with one datagram, apart from the sockets: a SAP advertisement updates
 // the table, a request is answered from it, anything else is dropped. Entries past their
-// age are dropped before every answer, so a reply never names an expired entry.
+// age are dropped before every answer, so a reply never names an expired entry. A
+// withdrawal counts only when it comes from the address it names.
 #pragma once
 
 #include <functional>
@@ -10,6 +11,7 @@
 
 #include "platform/directory/directory_protocol.h"
 #include "platform/directory/directory_store.h"
+#include "platform/net/ipv4_address.h"
 
 namespace tq::directory {
 
@@ -17,23 +19,27 @@ class DirectoryService {
   public:
     using LogLine = std::function<void(std::string_view)>;
 
-    DirectoryService(Clock::duration max_age, LogLine log)
-        : store_(max_age), log_(std::move(log)) {}
+    DirectoryService(Clock::duration max_age, LogLine log,
+                     std::size_t capacity = DirectoryStore::kDefaultCapacity)
+        : store_(max_age, capacity), log_(std::move(log)) {}
 
-    // A datagram that arrived where requests are taken: a request gets its reply.
+    // A datagram from `source` that arrived where requests are taken: a request gets its
+    // reply.
     std::optional<ReplyDatagram> handle(std::span<const std::uint8_t> datagram,
-                                        Clock::time_point now);
-    // A datagram that arrived on a broadcast address: advertisements only.
-    void handle_advertisement(std::span<const std::uint8_t> datagram, Clock::time_point now);
+                                        net::Ipv4Address source, Clock::time_point now);
+    // A datagram from `source` that arrived on a broadcast address: advertisements only.
+    void handle_advertisement(std::span<const std::uint8_t> datagram, net::Ipv4Address source,
+                              Clock::time_point now);
     void expire(Clock::time_point now);
     std::optional<Clock::time_point> next_expiry() const { return store_.next_expiry(); }
 
   private:
     DirectoryReply answer(const DirectoryRequest &request) const;
-    void log_event(const EntryEvent &event) const;
+    void log_event(const EntryEvent &event);
 
     DirectoryStore store_;
     LogLine log_;
+    bool full_reported_ = false;  // said once until an entry leaves
 };
 
 }  // namespace tq::directory

@@ -1,10 +1,13 @@
 // The daemon's table of advertised services: one entry per (service type, name), with the
 // advertised address, hops and when it was last heard. Ids grow with every new entry and
-// are never reused, so a scan that resumes after an id never sees an entry twice.
+// are never reused, so a scan that resumes after an id never sees an entry twice. The table
+// holds at most a fixed number of entries, and keeps them in the order they were last heard
+// so that ageing looks only at the entries that are due.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
+#include <list>
 #include <map>
 #include <optional>
 #include <string>
@@ -27,23 +30,34 @@ struct DirectoryEntry {
     Clock::time_point last_heard;
 };
 
-enum class EntryChange { kAdded, kWithdrawn, kExpired };
+enum class EntryChange {
+    kAdded,
+    kWithdrawn,
+    kExpired,
+    kRefusedFull,        // a new name while the table is full: not added
+    kRefusedWithdrawal,  // a withdrawal naming another address than the entry's: ignored
+};
 
 struct EntryEvent {
     EntryChange change;
-    DirectoryEntry entry;
+    DirectoryEntry entry;  // for a refusal: what the advertisement said
 };
 
 class DirectoryStore {
   public:
-    // Entries not heard for longer than max_age are dropped.
-    explicit DirectoryStore(Clock::duration max_age) : max_age_(max_age) {}
+    static constexpr std::size_t kDefaultCapacity = 10000;
 
-    // One advertisement: adds or refreshes the entry; hops 16 or more removes it.
-    // Returns the event worth logging (nothing for a refresh or an unknown withdrawal).
+    // Entries not heard for longer than max_age are dropped; at most `capacity` are kept.
+    explicit DirectoryStore(Clock::duration max_age, std::size_t capacity = kDefaultCapacity)
+        : max_age_(max_age), capacity_(capacity) {}
+
+    // One advertisement: adds or refreshes the entry; hops 16 or more removes it, when it
+    // names the entry's own address. Returns the event worth logging (nothing for a refresh
+    // or an unknown withdrawal). `now` never goes back between calls.
     std::optional<EntryEvent> advertise(std::uint16_t service_type, const std::string &name,
                                         const net::IpxAddress &address, std::uint16_t hops,
                                         Clock::time_point now);
+    // Drops the entries past their age, oldest first; touches no other entry.
     std::vector<EntryEvent> expire(Clock::time_point now);
     // When the oldest entry will be due for expiry; nullopt for an empty table.
     std::optional<Clock::time_point> next_expiry() const;
@@ -54,13 +68,25 @@ class DirectoryStore {
     const DirectoryEntry *find(std::string_view name, std::uint16_t service_type) const;
     const DirectoryEntry *find(std::int32_t id) const;
     std::size_t size() const { return entries_.size(); }
+    std::size_t capacity() const { return capacity_; }
 
   private:
-    using Key = std::pair<std::uint16_t, std::string>;
+    // Ordered by name first, so that a name of any type is found without a full walk.
+    using Key = std::pair<std::string, std::uint16_t>;
+    using AgeOrder = std::list<std::int32_t>;  // ids, least recently heard first
+
+    struct Slot {
+        DirectoryEntry entry;
+        AgeOrder::iterator age_position;
+    };
+
+    EntryEvent remove(std::map<std::int32_t, Slot>::iterator slot, EntryChange change);
 
     Clock::duration max_age_;
-    std::map<std::int32_t, DirectoryEntry> entries_;  // by id: the scan order
+    std::size_t capacity_;
+    std::map<std::int32_t, Slot> entries_;  // by id: the scan order
     std::map<Key, std::int32_t> ids_by_key_;
+    AgeOrder age_order_;
     std::int32_t next_id_ = 1;
 };
 

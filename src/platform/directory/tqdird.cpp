@@ -1,11 +1,13 @@
 // tqdird: the directory of advertised services. It hears SAP advertisements on UDP (its
 // listen address, and unless told otherwise the loopback and limited broadcast addresses),
 // answers directory requests on its listen address, and ages entries out. Stops cleanly on
-// SIGTERM or SIGINT.
+// SIGTERM or SIGINT. Its log goes to standard output through a writer that never holds up
+// the service.
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/signalfd.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <array>
 #include <cerrno>
@@ -17,6 +19,7 @@
 
 #include "platform/directory/daemon_options.h"
 #include "platform/directory/directory_service.h"
+#include "platform/directory/log_writer.h"
 #include "platform/net/socket_setup.h"
 #include "platform/net/unique_fd.h"
 
@@ -29,6 +32,14 @@ struct Listener {
     bool takes_requests;
 };
 
+// A lab's agents may all advertise at once (a burst of several hundred datagrams from one
+// host when they start together); the kernel keeps them while the daemon is busy. Linux
+// grants at most net.core.rmem_max unless the daemon may force more.
+constexpr int kReceiveBufferBytes = 4 << 20;
+
+// Unwritten log output kept while standard output is blocked.
+constexpr std::size_t kLogBacklogBytes = 256 << 10;
+
 // Broadcast sockets are shared (SO_REUSEADDR) so that every daemon on the host hears each
 // broadcast; the request socket is not, so a second daemon on the same address fails.
 UniqueFd bind_udp(tq::net::Ipv4Address address, std::uint16_t port, bool shared,
@@ -40,6 +51,9 @@ UniqueFd bind_udp(tq::net::Ipv4Address address, std::uint16_t port, bool shared,
     }
     int on = 1;
     if (shared) setsockopt(socket.get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    int size = kReceiveBufferBytes;
+    if (setsockopt(socket.get(), SOL_SOCKET, SO_RCVBUFFORCE, &size, sizeof size) != 0)
+        setsockopt(socket.get(), SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
     sockaddr_in local = tq::net::socket_address(address, port);
     if (::bind(socket.get(), reinterpret_cast<const sockaddr *>(&local), sizeof local) != 0) {
         error = std::strerror(errno);
@@ -48,10 +62,12 @@ UniqueFd bind_udp(tq::net::Ipv4Address address, std::uint16_t port, bool shared,
     return socket;
 }
 
-void print_line(std::string_view line) {
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+// The receive buffer the kernel granted, in bytes of its own accounting (twice the request).
+int receive_buffer_bytes(int socket) {
+    int size = 0;
+    socklen_t length = sizeof size;
+    getsockopt(socket, SOL_SOCKET, SO_RCVBUF, &size, &length);
+    return size;
 }
 
 // Milliseconds until the next entry is due to expire, for poll(); -1 with none.
@@ -61,6 +77,10 @@ int next_wait_ms(const tq::directory::DirectoryService &service) {
     auto left = std::chrono::ceil<std::chrono::milliseconds>(*due - tq::directory::Clock::now());
     // One more millisecond: an entry expires once it is strictly older than its age limit.
     return static_cast<int>(std::max<std::int64_t>(left.count() + 1, 0));
+}
+
+tq::net::Ipv4Address source_address(const sockaddr_in &sender) {
+    return tq::net::Ipv4Address::from_network_order(sender.sin_addr.s_addr);
 }
 
 void serve_datagrams(Listener &listener, tq::directory::DirectoryService &service) {
@@ -77,10 +97,10 @@ void serve_datagrams(Listener &listener, tq::directory::DirectoryService &servic
         std::span<const std::uint8_t> datagram(buffer.data(), static_cast<std::size_t>(received));
         auto now = tq::directory::Clock::now();
         if (!listener.takes_requests) {
-            service.handle_advertisement(datagram, now);
+            service.handle_advertisement(datagram, source_address(sender), now);
             continue;
         }
-        if (auto reply = service.handle(datagram, now)) {
+        if (auto reply = service.handle(datagram, source_address(sender), now)) {
             ::sendto(listener.socket.get(), reply->data(), reply->size(), MSG_NOSIGNAL,
                      reinterpret_cast<const sockaddr *>(&sender), sender_length);
         }
@@ -142,10 +162,19 @@ int main(int argc, char **argv) {
         }
     }
 
+    tq::directory::LogWriter log(STDOUT_FILENO, kLogBacklogBytes);
+    auto print_line = [&log](std::string_view line) { log.line(line); };
     tq::directory::DirectoryService service(
-        std::chrono::seconds(3 * static_cast<std::int64_t>(options->expire_seconds)), print_line);
+        std::chrono::seconds(3 * static_cast<std::int64_t>(options->expire_seconds)), print_line,
+        options->max_entries);
     print_line("tqdird: listening on " + tq::net::to_text(options->listen_address) + ":" +
-               std::to_string(options->port));
+               std::to_string(options->port) + ", at most " +
+               std::to_string(options->max_entries) + " entries");
+    int granted = receive_buffer_bytes(listeners.front().socket.get());
+    if (granted < kReceiveBufferBytes) {
+        print_line("tqdird: the kernel granted a receive buffer of " + std::to_string(granted / 1024) +
+                   " KiB; raise net.core.rmem_max to take large bursts of advertisements");
+    }
 
     std::vector<pollfd> watched;
     watched.push_back({signals.get(), POLLIN, 0});
