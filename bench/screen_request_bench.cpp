@@ -1,6 +1,7 @@
 // One screen request against a reference slave on loopback: the request, the header and the
 // decode of a full 80 x 25 screen (every cell a different character and attribute than its
-// neighbour, so the stream is literal runs across several packets), as requests per second.
+// neighbour, so the stream is literal runs across several packets), as requests per second and
+// as a multiple of a raw 512-byte TCP round trip measured in the same run.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -24,6 +25,11 @@ tqtest::refslave::RefScreen busy_screen() {
     return screen;
 }
 
+void BM_RawTcpRoundTrip(benchmark::State &state) {
+    roundtrip::measure_raw_round_trips(state, "127.26.0.2");
+}
+BENCHMARK(BM_RawTcpRoundTrip)->UseRealTime();
+
 void BM_ScreenRequest(benchmark::State &state) {
     tqtest::refslave::Options options;
     options.address = "127.26.0.1";
@@ -35,4 +41,6 @@ BENCHMARK(BM_ScreenRequest)->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+    return roundtrip::run_and_report_ratio(argc, argv, "80 x 25 screen request");
+}

@@ -263,16 +263,14 @@ void RefSlave::Impl::SendReply(std::vector<Frame> packets, const std::optional<F
         whole = std::min(whole, fault->packets);
         if (whole < packets.size()) partial = std::min(fault->bytes, kFrameSize);
     }
-    for (std::size_t i = 0; i < whole; ++i) {
-        if (!WriteAll(connection.get(), packets[i], stopping)) {
-            CloseConnection();
-            return;
-        }
-    }
-    if (partial > 0) {
-        WriteAll(connection.get(), std::span(packets[whole]).first(partial), stopping);
-    }
-    if (fault) CloseConnection();
+    // The packets of a reply travel back to back, written at once, as the agent sends them.
+    std::vector<std::uint8_t> stream;
+    stream.reserve(whole * kFrameSize + partial);
+    for (std::size_t i = 0; i < whole; ++i)
+        stream.insert(stream.end(), packets[i].begin(), packets[i].end());
+    if (partial > 0)
+        stream.insert(stream.end(), packets[whole].begin(), packets[whole].begin() + partial);
+    if (!WriteAll(connection.get(), stream, stopping) || fault) CloseConnection();
 }
 
 void RefSlave::Impl::Advertise(std::uint16_t hops) {
