@@ -14,6 +14,7 @@
 #include "platform/net/socket_setup.h"
 #include "platform/net/spx_listener.h"
 #include "platform/net/unique_fd.h"
+#include "support/child_process.h"
 
 namespace {
 
@@ -134,6 +135,31 @@ TEST(SpxFrames, ANewConnectionDoesNotSeeWhatTheLastOneLeftUnread) {
     Frame received{};
     ASSERT_EQ(master.receive(received), 0u);
     EXPECT_EQ(received, fresh);
+}
+
+// Before its first request a master learns, without waiting, whether the agent has already
+// dropped the connection; a reply still to be read is not an end.
+TEST(SpxConnection, APeerThatEndedIsSeenWithoutWaiting) {
+    const auto address = Ipv4Address::from_octets(127, 21, 1, 23);
+    Agent agent(address);
+    Master master;
+    EXPECT_FALSE(SpxPeerEnded(master.block()));  // no connection yet
+    ASSERT_EQ(master.connect(address), 0u);
+    agent.accept_master();
+    EXPECT_FALSE(SpxPeerEnded(master.block()));
+    agent.connection.close();
+    EXPECT_TRUE(tqtest::wait_until([&] { return SpxPeerEnded(master.block()); }));
+
+    ASSERT_EQ(master.connect(address), 0u);
+    agent.accept_master();
+    Frame last = numbered_frame(3);
+    ASSERT_TRUE(agent.connection.send_frame(last).ok());
+    agent.connection.close();
+    Frame received{};
+    EXPECT_FALSE(SpxPeerEnded(master.block()));
+    ASSERT_EQ(master.receive(received), 0u);
+    EXPECT_EQ(received, last);
+    EXPECT_TRUE(tqtest::wait_until([&] { return SpxPeerEnded(master.block()); }));
 }
 
 TEST(SpxEstablish, FailuresReportAStatusThatIsNotConnectionGone) {

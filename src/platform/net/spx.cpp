@@ -332,6 +332,14 @@ std::uint32_t SpxTerminateConnection(SpxControlBlock *block) {
     return 0;
 }
 
+bool SpxPeerEnded(SpxControlBlock *block) {
+    if (block == nullptr || !block->connection || !block->incoming.empty()) return false;
+    char byte;
+    ssize_t count = ::recv(block->connection.get(), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    if (count == 0) return true;
+    return count < 0 && transfer_status_from_errno(errno) == kStatusConnectionGone;
+}
+
 int SpxCheckRequestComplete(SpxControlBlock *block, int wait_ms) {
     if (block == nullptr || block->pending == SpxControlBlock::Request::kNone) return 0;
     if (take_interrupt(*block)) return fail_connection(*block, kStatusConnectionGone);

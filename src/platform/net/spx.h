@@ -54,6 +54,9 @@ std::uint32_t SpxEstablishConnection(SpxControlBlock *block, const std::uint8_t 
 std::uint32_t SpxSendMessage(SpxControlBlock *block, const SpxFragment &fragment);
 std::uint32_t SpxReceiveMessage(SpxControlBlock *block, const SpxFragment &fragment);
 std::uint32_t SpxTerminateConnection(SpxControlBlock *block);
+// Whether the peer has ended the connection while nothing was pending: its end (or a reset)
+// is all that is left to read. Does not wait; false when no connection exists.
+bool SpxPeerEnded(SpxControlBlock *block);
 // Waits up to wait_ms (-1: without limit) for the pending request. Returns a positive value
 // while it is still pending, else 0 with the request's status in SpxRequestStatus().
 int SpxCheckRequestComplete(SpxControlBlock *block, int wait_ms);
