@@ -136,7 +136,7 @@ TEST_F(CatalogueTest, CompilerPutsEachFormsTableWhereTheFormatSays) {
 TEST_F(CatalogueTest, CompilerRefusesBadSourcesNamingTheLine) {
     struct Case {
         const char *what;
-        const char *source;
+        std::string source;
         int line;
     };
     const Case cases[] = {
@@ -150,6 +150,7 @@ TEST_F(CatalogueTest, CompilerRefusesBadSourcesNamingTheLine) {
         {"unknown escape", "1 \"\\q\"\n", 1},
         {"short hex escape", "1 \"\\x4\"\n", 1},
         {"NUL", "1 \"\\x00\"\n", 1},
+        {"NUL as it is", std::string("1 \"ok\"\n2 \"a\0b\"\n", 15), 2},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

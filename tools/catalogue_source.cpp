@@ -18,6 +18,7 @@ std::string decode_text(const std::string &line, std::size_t pos, int line_numbe
     std::string text;
     std::size_t i = pos + 1;
     for (; i < line.size() && line[i] != '"'; ++i) {
+        if (line[i] == '\0') throw SourceError{line_number, "a text cannot hold NUL"};
         if (line[i] != '\\') {
             text += line[i];
             continue;
