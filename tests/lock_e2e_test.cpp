@@ -5,7 +5,11 @@
 
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/directory/zvcal.h"
 #include "refslave/ref_slave.h"
@@ -193,13 +197,20 @@ TEST_F(LockEndToEnd, TimedLockGivesUpOnASlaveThatRefuses) {
     ASSERT_TRUE(daemon.ready());
     RefSlave busy(slave_options("127.24.0.7", "BUSY-A", "A", 0x07));
     busy.SetStatus(8, 1);  // locked by another master
+    // The first refusal comes slowly: the first try alone outlasts the time-out.
+    busy.OnRequest([first_lock = true](const tqtest::refslave::Frame &request) mutable
+                       -> std::optional<std::vector<tqtest::refslave::Frame>> {
+        if (request[1] == 8 && std::exchange(first_lock, false))
+            std::this_thread::sleep_for(1200ms);
+        return std::nullopt;
+    });
     ASSERT_TRUE(tqtest::wait_until([] { return listed("BUSY-A") == 1; }));
     start_library_here();
-    // With 0 seconds: a try, one more a second later, then the failure; the refusing slave
-    // is dropped from the directory each time.
+    // With 0 seconds: a try, exactly one more a second later however long the first took,
+    // then the failure; the refusing slave is dropped from the program's list each time.
     EXPECT_EQ(tqTimeOutLockSlaves("BUSY-*", 1, 0), -1);
     EXPECT_EQ(tqGetErrno(), 1145);
-    EXPECT_GE(busy.RequestsWithCode(8).size(), 1u);
+    EXPECT_EQ(busy.RequestsWithCode(8).size(), 2u);
     EXPECT_FALSE(busy.Locked());
     EXPECT_EQ(tqTryToGetFirstSlaveIDUsingName("BUSY-*"), -1);
 }

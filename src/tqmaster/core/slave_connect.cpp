@@ -208,6 +208,11 @@ short tqLockSlaves(const char *name_pattern, short count, short force) {
 short tqTimeOutLockSlaves(const char *name_pattern, short count, short seconds) {
     auto start = std::chrono::steady_clock::now();
     for (;;) {
+        // Whole seconds, as the time-out is given, counted to the start of this try: a try
+        // that began within the time-out is followed by one more, however long it took, so
+        // 0 seconds always means one more try a second on.
+        auto waited = std::chrono::duration_cast<std::chrono::seconds>(
+            std::chrono::steady_clock::now() - start);
         short mode = tqGetErrorMode();
         tqSetErrorMode(3);
         short locked = tqLockSlaves(name_pattern, count, 0);
@@ -216,9 +221,6 @@ short tqTimeOutLockSlaves(const char *name_pattern, short count, short seconds) 
         short error = tqGetErrno();
         if (error == 1076) return tq::fail_with(222, 1076);
         if (error == 1077) return tq::fail_with(223, 1077);
-        // Whole seconds, as the time-out is given: 0 still means one more try a second on.
-        auto waited = std::chrono::duration_cast<std::chrono::seconds>(
-            std::chrono::steady_clock::now() - start);
         if (waited > std::chrono::seconds(seconds))
             return tq::fail_with(441, 1145, {static_cast<int>(count), ""});
         std::this_thread::sleep_for(std::chrono::milliseconds(1000));
