@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <string>
 #include <thread>
 
 #include "platform/net/spx.h"
@@ -117,6 +118,15 @@ short transfer(bool sending) {
     return fail_transfer(sending ? 107 : 108, status);
 }
 
+// Connects again to the current slave, for a request whose connection the slave has ended.
+short reconnect_current() {
+    short current = slaves().current;
+    if (current < 0 || static_cast<std::size_t>(current) >= slaves().records.size())
+        return fail_connection_lost();
+    std::string identifier = slaves().records[static_cast<std::size_t>(current)].identifier;
+    return connect(identifier.c_str(), nullptr);
+}
+
 }  // namespace
 
 void interrupt() {
@@ -204,6 +214,12 @@ unsigned char *get_keyData(void) {
 short Send(void) {
     auto &session = master().session;
     if (!session.endpoint || !master().slaves.connected) return tq::session::fail_not_connected();
+    // An agent ends a connection on which no request comes for a few seconds, and a slave
+    // reconnected after locking or unlocking another one waits for the program's next call:
+    // before the first request of a connection, one the slave has ended is made again.
+    if (session.send_sequence == 0 && tq::net::SpxPeerEnded(session.endpoint.get())) {
+        if (short result = tq::session::reconnect_current(); result != 0) return result;
+    }
     session.send_buffer[0] = session.send_sequence++;
     return tq::session::transfer(true);
 }
