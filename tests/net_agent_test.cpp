@@ -85,11 +85,14 @@ TEST(SpxConnectionAgent, KeepsAPartFrameAcrossATimedOutReceive) {
     pollfd readable{connection.fd(), POLLIN, 0};
     ASSERT_EQ(::poll(&readable, 1, 10000), 1);
     Frame received{};
+    EXPECT_FALSE(connection.holds_part_frame());
     // 300 bytes cannot make a frame: the receive gives up, but must keep what it read.
     EXPECT_EQ(connection.receive_frame(received, 0).status, NetStatus::kTimedOut);
+    EXPECT_TRUE(connection.holds_part_frame());
     ASSERT_EQ(::send(master.get(), sent.data() + 300, 212, MSG_NOSIGNAL), 212);
     ASSERT_TRUE(connection.receive_frame(received, 10000).ok());
     EXPECT_EQ(received, sent);
+    EXPECT_FALSE(connection.holds_part_frame());
 }
 
 TEST(SpxConnectionAgent, NoticesTheMasterGoing) {

@@ -47,23 +47,31 @@ NetResult SpxConnection::send_frame(std::span<const std::uint8_t, kFrameSize> fr
 NetResult SpxConnection::send_frames(std::span<const std::uint8_t> frames) {
     if (!socket_) return {NetStatus::kError, EBADF};
     if (frames.size() % kFrameSize != 0) return {NetStatus::kError, EINVAL};
-    std::size_t sent_length = 0;
-    while (sent_length < frames.size()) {
-        ssize_t sent = ::send(socket_.get(), frames.data() + sent_length,
-                              frames.size() - sent_length, MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (sent >= 0) {
-            sent_length += static_cast<std::size_t>(sent);
-            continue;
-        }
-        if (errno == EINTR) continue;
-        if (errno != EAGAIN && errno != EWOULDBLOCK) return net_failure(errno);
-
+    const std::size_t total = frames.size();
+    for (;;) {
+        if (NetResult result = send_now(frames); !result.ok()) return result;
+        if (frames.empty()) return net_ok();
         pollfd writable{socket_.get(), POLLOUT, 0};
         if (::poll(&writable, 1, -1) < 0) {
             // Once part of a frame has left, finish it: a cut frame puts the master out of step.
-            if (errno == EINTR && sent_length == 0) return {NetStatus::kInterrupted, EINTR};
+            if (errno == EINTR && frames.size() == total) return {NetStatus::kInterrupted, EINTR};
             if (errno != EINTR) return net_failure(errno);
         }
+    }
+}
+
+NetResult SpxConnection::send_now(std::span<const std::uint8_t> &bytes) {
+    if (!socket_) return {NetStatus::kError, EBADF};
+    while (!bytes.empty()) {
+        ssize_t sent =
+            ::send(socket_.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent >= 0) {
+            bytes = bytes.subspan(static_cast<std::size_t>(sent));
+            continue;
+        }
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) break;
+        return net_failure(errno);
     }
     return net_ok();
 }

@@ -38,6 +38,11 @@ class SpxConnection {
     // Sends frames that lie back to back (a whole number of them) with one write where the
     // socket takes them all, so a reply of several frames travels as one stream.
     NetResult send_frames(std::span<const std::uint8_t> frames);
+    // Sends what the socket takes of `bytes` now, without waiting, and drops it from the
+    // front of `bytes`; kOk also when there was no room (wait for POLLOUT and call again).
+    NetResult send_now(std::span<const std::uint8_t> &bytes);
+    // Whether part of a frame has arrived and the rest not yet.
+    bool holds_part_frame() const { return partial_length_ > 0; }
     // Ends the connection (the agent's disconnect); safe to call when already closed.
     void close();
 
