@@ -8,8 +8,8 @@
 #include <iterator>
 #include <string>
 
-#include "ttyagent/data.h"
-#include "ttyagent/emulator.h"
+#include "ttyagent/vt100/screen_block.h"
+#include "ttyagent/vt100/emulator.h"
 
 namespace vt = tq::ttyagent;
 

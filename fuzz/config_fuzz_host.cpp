@@ -2,7 +2,7 @@
 // a failure step that only returns.
 #include "config/config_host.h"
 #include "config/config_state.h"
-#include "tqmaster/screen/text_state.h"
+#include "text/text_state.h"
 
 namespace {
 

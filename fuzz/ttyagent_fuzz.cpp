@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "tqmaster/screen/screen_stream.h"
-#include "ttyagent/data.h"
-#include "ttyagent/ns_session.h"
+#include "ttyagent/vt100/screen_block.h"
+#include "ttyagent/serve/session_requests.h"
 
 namespace {
 

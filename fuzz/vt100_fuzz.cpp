@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "ttyagent/data.h"
-#include "ttyagent/emulator.h"
+#include "ttyagent/vt100/screen_block.h"
+#include "ttyagent/vt100/emulator.h"
 
 namespace vt = tq::ttyagent;
 

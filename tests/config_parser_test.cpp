@@ -10,7 +10,7 @@
 #include "config_test_host.h"
 #include "support/file_text.h"
 #include "tqmaster.h"
-#include "tqmaster/screen/dbcs.h"
+#include "text/dbcs.h"
 
 namespace tqtest {
 namespace {

@@ -9,7 +9,7 @@
 #include "config/config_state.h"
 #include "support/file_text.h"
 #include "tqmaster.h"
-#include "tqmaster/screen/text_state.h"
+#include "text/text_state.h"
 
 namespace tqtest {
 namespace {

@@ -5,9 +5,9 @@
 
 #include "tqmaster.h"
 #include "tqmaster/core/message_format.h"
-#include "tqmaster/screen/char_constants.h"
-#include "tqmaster/screen/dbcs.h"
-#include "tqmaster/screen/text_state.h"
+#include "text/char_constants.h"
+#include "text/dbcs.h"
+#include "text/text_state.h"
 
 namespace text = tq::text;
 namespace cat = tq::catalogue;

@@ -1,6 +1,6 @@
 // The terminal agent's command line, SAP name, help text and password prompt, without
 // starting an agent.
-#include "ttyagent/ttyagent_options.h"
+#include "ttyagent/agent_options.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ttyagent/ttyagent_password.h"
+#include "ttyagent/host/password_prompt.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/net/sap.h"
-#include "ttyagent/sapout.h"
+#include "ttyagent/serve/sap_sender.h"
 
 namespace {
 

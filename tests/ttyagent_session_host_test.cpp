@@ -18,8 +18,8 @@
 #include "platform/net/ipx_address.h"
 #include "platform/net/spx_listener.h"
 #include "support/child_process.h"
-#include "ttyagent/ttyagent_options.h"
-#include "ttyagent/ttyagent_pty_host.h"
+#include "ttyagent/agent_options.h"
+#include "ttyagent/host/pty_host.h"
 
 namespace {
 

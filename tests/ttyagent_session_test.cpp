@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "agent_harness/screen_decoder.h"
-#include "ttyagent/data.h"
-#include "ttyagent/emulator.h"
-#include "ttyagent/ns_keys.h"
-#include "ttyagent/ns_session.h"
-#include "ttyagent/ns_status.h"
+#include "ttyagent/vt100/screen_block.h"
+#include "ttyagent/vt100/emulator.h"
+#include "ttyagent/serve/key_records.h"
+#include "ttyagent/serve/session_requests.h"
+#include "ttyagent/serve/status_line.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "agent_harness/screen_decoder.h"
 #include "tqmaster/screen/screen_stream.h"
-#include "ttyagent/data.h"
-#include "ttyagent/ns_stream.h"
+#include "ttyagent/vt100/screen_block.h"
+#include "ttyagent/serve/screen_reply.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include <sstream>
 #include <string>
 
-#include "ttyagent/data.h"
+#include "ttyagent/vt100/screen_block.h"
 #include "vt100_screen.h"
 
 namespace vt = tq::ttyagent;

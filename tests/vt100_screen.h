@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "ttyagent/data.h"
-#include "ttyagent/emulator.h"
+#include "ttyagent/vt100/screen_block.h"
+#include "ttyagent/vt100/emulator.h"
 
 namespace tq::ttyagent::testing {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "ttyagent/data.h"
-#include "ttyagent/emulator.h"
+#include "ttyagent/vt100/screen_block.h"
+#include "ttyagent/vt100/emulator.h"
 #include "vt100_screen.h"
 
 namespace vt = tq::ttyagent;

@@ -2,7 +2,7 @@
 // character, so a two-byte character is never mistaken for its first byte.
 #pragma once
 
-#include "tqmaster/screen/dbcs.h"
+#include "text/dbcs.h"
 
 namespace tq::config {
 

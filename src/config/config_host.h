@@ -3,7 +3,7 @@
 // texts and its own log. Each library defines config_host() once.
 #pragma once
 
-#include "tqmaster/core/message_arg.h"
+#include "text/message_arg.h"
 
 namespace tq::config {
 

@@ -9,7 +9,7 @@
 #include "config/config_state.h"
 #include "config/config_tables.h"
 #include "tqmaster.h"
-#include "tqmaster/screen/dbcs.h"
+#include "text/dbcs.h"
 
 namespace tq::config {
 namespace {

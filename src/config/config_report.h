@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "tqmaster/core/message_arg.h"
+#include "text/message_arg.h"
 
 namespace tq::config {
 

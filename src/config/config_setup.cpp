@@ -12,7 +12,7 @@
 #include "config/config_report.h"
 #include "config/config_state.h"
 #include "tqmaster.h"
-#include "tqmaster/screen/dbcs.h"
+#include "text/dbcs.h"
 
 namespace tq::config {
 namespace {

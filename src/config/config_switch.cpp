@@ -7,8 +7,8 @@
 #include "config/config_report.h"
 #include "config/config_state.h"
 #include "tqmaster.h"
-#include "tqmaster/screen/dbcs.h"
-#include "tqmaster/screen/text_state.h"
+#include "text/dbcs.h"
+#include "text/text_state.h"
 
 namespace tq::config {
 namespace {

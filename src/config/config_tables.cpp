@@ -4,7 +4,7 @@
 
 #include "config/config_report.h"
 #include "tqmaster.h"
-#include "tqmaster/screen/dbcs.h"
+#include "text/dbcs.h"
 
 namespace tq::config {
 namespace {

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "config/config_chars.h"
-#include "tqmaster/screen/dbcs.h"
-#include "tqmaster/screen/text_state.h"
+#include "text/dbcs.h"
+#include "text/text_state.h"
 
 namespace tq::config {
 namespace {

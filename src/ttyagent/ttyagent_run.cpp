@@ -16,10 +16,10 @@
 #include <string_view>
 #include <vector>
 
-#include "ttyagent/ttyagent_pty.h"
-#include "ttyagent/ttyagent_pty_host.h"
-#include "ttyagent/ttyagent_signals.h"
-#include "ttyagent/ttyagent_terminal.h"
+#include "ttyagent/host/pty.h"
+#include "ttyagent/host/pty_host.h"
+#include "ttyagent/host/signals.h"
+#include "ttyagent/host/local_terminal.h"
 
 namespace tq::ttyagent {
 namespace {

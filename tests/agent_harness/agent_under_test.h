@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "platform/net/ipv4_address.h"
-#include "ttyagent/ttyagent_pty_host.h"
+#include "ttyagent/host/pty_host.h"
 
 namespace agenttest {
 

@@ -3,7 +3,7 @@
 
 #include <clocale>
 
-#include "tqmaster/screen/dbcs.h"
+#include "text/dbcs.h"
 
 namespace tq::locale {
 

@@ -2,7 +2,7 @@
 // config tables compiled into this library find their parts of it here.
 #include "tqmaster/core/master_state.h"
 
-#include "tqmaster/screen/text_state.h"
+#include "text/text_state.h"
 
 namespace tq {
 

@@ -11,7 +11,7 @@
 
 #include "config/config_state.h"
 #include "tqmaster.h"
-#include "tqmaster/screen/text_state.h"
+#include "text/text_state.h"
 
 namespace tq {
 

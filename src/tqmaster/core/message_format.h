@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "tqmaster/core/message_arg.h"
+#include "text/message_arg.h"
 
 namespace tq::catalogue {
 

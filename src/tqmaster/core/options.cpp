@@ -10,8 +10,8 @@
 
 #include "tqmaster/core/master_state.h"
 #include "tqmaster/core/reporting.h"
-#include "tqmaster/screen/dbcs.h"
-#include "tqmaster/screen/text_state.h"
+#include "text/dbcs.h"
+#include "text/text_state.h"
 
 namespace tq {
 namespace {

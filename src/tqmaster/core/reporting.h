@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "tqmaster/core/message_arg.h"
+#include "text/message_arg.h"
 
 namespace tq {
 

@@ -13,7 +13,7 @@
 #include "tqmaster/core/reporting.h"
 #include "tqmaster/core/session.h"
 #include "tqmaster/core/slave_directory.h"
-#include "tqmaster/screen/dbcs.h"
+#include "text/dbcs.h"
 
 namespace tq {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "tqmaster/core/master_state.h"
 #include "tqmaster/core/reporting.h"
-#include "tqmaster/screen/dbcs.h"
+#include "text/dbcs.h"
 #include "tqmaster/screen/wildcard.h"
 
 namespace tq {

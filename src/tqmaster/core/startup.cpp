@@ -16,8 +16,8 @@
 #include "tqmaster/core/options.h"
 #include "tqmaster/core/reporting.h"
 #include "tqmaster/core/slave_directory.h"
-#include "tqmaster/screen/char_constants.h"
-#include "tqmaster/screen/dbcs.h"
+#include "text/char_constants.h"
+#include "text/dbcs.h"
 
 namespace tq {
 namespace {

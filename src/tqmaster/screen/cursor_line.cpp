@@ -9,7 +9,7 @@
 
 #include "tqmaster.h"
 #include "tqmaster/core/master_state.h"
-#include "tqmaster/screen/dbcs.h"
+#include "text/dbcs.h"
 
 namespace tq::screen {
 namespace {

@@ -1,6 +1,6 @@
 // The exported double-byte helpers, over the internal ones.
 #include "tqmaster.h"
-#include "tqmaster/screen/dbcs.h"
+#include "text/dbcs.h"
 
 namespace text = tq::text;
 

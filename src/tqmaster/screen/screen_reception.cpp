@@ -15,11 +15,11 @@
 #include "tqmaster/core/master_state.h"
 #include "tqmaster/core/reporting.h"
 #include "tqmaster/core/session.h"
-#include "tqmaster/screen/dbcs.h"
+#include "text/dbcs.h"
 #include "tqmaster/screen/screen_header.h"
 #include "tqmaster/screen/screen_image.h"
 #include "tqmaster/screen/screen_stream.h"
-#include "tqmaster/screen/text_state.h"
+#include "text/text_state.h"
 
 namespace tq::screen {
 namespace {

@@ -5,7 +5,7 @@
 #include "tqmaster.h"
 #include "tqmaster/core/master_state.h"
 #include "tqmaster/core/reporting.h"
-#include "tqmaster/screen/dbcs.h"
+#include "text/dbcs.h"
 
 namespace tq::screen {
 namespace {

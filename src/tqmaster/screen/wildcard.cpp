@@ -7,8 +7,8 @@
 
 #include "tqmaster.h"
 #include "tqmaster/core/reporting.h"
-#include "tqmaster/screen/dbcs.h"
-#include "tqmaster/screen/text_state.h"
+#include "text/dbcs.h"
+#include "text/text_state.h"
 
 namespace tq::text {
 namespace {

@@ -1,0 +1,136 @@
+// Parsing the command line, the help text and building the SAP name.
+#include "ttyagent/agent_options.h"
+
+#include <cstring>
+
+namespace tq::ttyagent {
+namespace {
+
+bool is_option(const char *argument) {
+    return argument[0] == '/';
+}
+
+char option_letter(const char *argument) {
+    char letter = argument[1];
+    return letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
+}
+
+// Where the value of an option starts inside its own argument, or null when the option
+// stands alone ("/R" or "/R=" is not alone: its value is empty).
+char *attached_value(char *argument) {
+    char *rest = argument + 2;
+    if (*rest == '=' || *rest == '-') return rest + 1;
+    return *rest != '\0' ? rest : nullptr;
+}
+
+void overwrite(char *text) {
+    std::memset(text, '\0', std::strlen(text));
+}
+
+}  // namespace
+
+std::string to_upper(std::string_view text) {
+    std::string upper(text);
+    for (char &c : upper)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return upper;
+}
+
+CommandLine parse_command_line(int argc, char **argv) {
+    CommandLine result;
+    std::optional<std::string> slave_id, slave_field;
+    for (int i = 1; i < argc; ++i) {
+        char *argument = argv[i];
+        if (!is_option(argument)) {
+            // Counted by position on the command line: only the first two words are names.
+            if (i == 1) slave_id = argument;
+            if (i == 2) slave_field = argument;
+            continue;
+        }
+        char letter = option_letter(argument);
+        if (letter != 'H' && letter != 'S' && letter != 'R') {
+            result.action = CommandLine::Action::kInvalid;
+            result.invalid_argument = argument;
+            return result;
+        }
+        if (letter == 'H') {
+            result.action = CommandLine::Action::kHelp;
+            return result;
+        }
+        // An option's value is never a name, and another option is never a value.
+        char *value = attached_value(argument);
+        if (value == nullptr && i + 1 < argc && !is_option(argv[i + 1])) value = argv[++i];
+        std::string text = value != nullptr ? value : "";
+        if (letter == 'S') {
+            if (!text.empty()) result.whole_name = to_upper(text.substr(0, kWholeNameLimit));
+        } else {
+            result.password = to_upper(text.substr(0, kPasswordLimit));
+            if (value != nullptr) overwrite(value);
+        }
+    }
+    if (slave_id) {
+        std::string id = to_upper(slave_id->substr(0, kSlaveIdWidth));
+        id.resize(kSlaveIdWidth, '_');
+        result.slave_id = id;
+    }
+    if (slave_field) result.slave_field = to_upper(slave_field->substr(0, kSlaveFieldWidth));
+    return result;
+}
+
+std::string help_text() {
+    std::string text;
+    text += "TTYAGENT /H\t\t\t(Displays this help screen)\n";
+    text += "TTYAGENT /S=SlaveName\t(This allows you to fully specify the advertised name)\n";
+    text +=
+        "TTYAGENT SlaveID\t\t(This builds the advertised name with the Slave ID specified "
+        "and no Slave Field)\n";
+    text +=
+        "TTYAGENT SlaveID SlaveField\t(This builds the advertised name with the Slave ID "
+        "and Slave Field specified)\n";
+    text +=
+        "TTYAGENT\t\t\t(This builds the advertised name using the default Slave ID and no "
+        "Slave Field)\n";
+    text += "\nDefaults:\n";
+    text += "Default Name    (37 chars) = SAPZ311__00000000010205FF000000000001\n";
+    text += "Mneumonics                 = sssoooooovvvvddddnnnnnnnnnnnnnnnnnnnnffffffffff\n";
+    text += "Slave ID        ( 3 chars) = SAPoooooossssmmmmnnnnnnnnnnnnnnnnnnnnffffffffff\n";
+    text += "OS Name/Version ( 6 chars) = sssZ311__vvvvddddnnnnnnnnnnnnnnnnnnnnffffffffff\n";
+    text += "Shell Version   ( 4 chars) = sssoooooo0000ddddnnnnnnnnnnnnnnnnnnnnffffffffff\n";
+    text += "Shell Driver    ( 4 chars) = sssoooooovvvv0000nnnnnnnnnnnnnnnnnnnnffffffffff\n";
+    text += "Node Address    (20 chars) = sssoooooovvvvdddd010205FF000000000001ffffffffff\n";
+    text += "Slave Field     (10 chars) = sssoooooovvvvddddnnnnnnnnnnnnnnnnnnnnCOMPAQ386S\n";
+    text += "Notes:\n";
+    text += "\t1. \"=\" The equal sign can be replaced by a dash (\"-\") or a space.\n";
+    return text;
+}
+
+std::string invalid_option_text(std::string_view program) {
+    std::string text = "\a\n";
+    text += program;
+    text += ": Invalid Option specified\n";
+    return text + help_text();
+}
+
+std::string os_field(std::string_view version) {
+    std::string digits(version);
+    if (auto dot = digits.find('.'); dot != std::string::npos) digits.erase(dot, 1);
+    digits.resize(3, '0');
+    std::string field = "KD" + to_upper(digits);
+    field.resize(6, '_');
+    return field;
+}
+
+std::string build_sap_name(const CommandLine &command_line, std::string_view os,
+                           std::string_view network_digits, std::string_view node_digits) {
+    if (command_line.whole_name) return *command_line.whole_name;
+    std::string name = command_line.slave_id;
+    name += os;
+    name += "0000";
+    name += "0000";
+    name += network_digits;
+    name += node_digits;
+    name += command_line.slave_field;
+    return name.substr(0, kStoredNameLimit);
+}
+
+}  // namespace tq::ttyagent

@@ -1,0 +1,230 @@
+// The communications process: waiting for a master, serving its requests, and advertising
+// in between.
+#include "ttyagent/serve/communications.h"
+
+#include <poll.h>
+#include <signal.h>
+
+#include <string_view>
+
+#include "platform/net/spx_connection.h"
+#include "platform/net/spx_listener.h"
+#include "ttyagent/serve/session_requests.h"
+#include "ttyagent/serve/status_line.h"
+#include "ttyagent/host/pty.h"
+#include "ttyagent/host/say.h"
+#include "ttyagent/host/segment.h"
+#include "ttyagent/host/signals.h"
+
+namespace tq::ttyagent {
+namespace {
+
+bool end_requested() {
+    return signals::stop_requested();
+}
+
+// The session's way out: the master's connection and the pseudo-terminal.
+class ConnectionPort : public SessionPort {
+  public:
+    ConnectionPort(net::SpxConnection &connection, int pty_master)
+        : connection_(connection), pty_master_(pty_master) {}
+
+    SendOutcome send(const Packet &packet) override {
+        // Wait for room first: a master that stops reading must not keep the agent from
+        // ending when it is asked to.
+        for (;;) {
+            if (end_requested()) return SendOutcome::kGone;
+            pollfd writable{connection_.fd(), POLLOUT, 0};
+            if (signals::wait(&writable, 1, -1) > 0) break;
+        }
+        net::NetResult result = connection_.send_frame(packet);
+        switch (result.status) {
+            case net::NetStatus::kOk:
+                return SendOutcome::kSent;
+            case net::NetStatus::kDisconnected:
+            case net::NetStatus::kInterrupted:
+                return SendOutcome::kGone;
+            default:
+                failure_ = result;
+                return SendOutcome::kFailed;
+        }
+    }
+    void type(std::string_view bytes) override { write_all(pty_master_, bytes, end_requested); }
+    void report(std::string_view text) override { say(text); }
+
+    const net::NetResult &failure() const { return failure_; }
+
+  private:
+    net::SpxConnection &connection_;
+    int pty_master_;
+    net::NetResult failure_;
+};
+
+class Communications {
+  public:
+    explicit Communications(const CommsSettings &settings)
+        : settings_(settings), session_(settings.password, settings.sap_name) {}
+    ~Communications();  // the exit action
+    Communications(const Communications &) = delete;
+    Communications &operator=(const Communications &) = delete;
+
+    int run();
+
+  private:
+    static constexpr int kAccepted = -1;
+    static constexpr int kDisconnected = -1;
+
+    bool listen();
+    int wait_for_master();
+    int serve();
+    void disconnected();
+    void reap_sender();
+    void show_status();
+    ScreenBlock &screen() { return settings_.segment->screen; }
+
+    const CommsSettings &settings_;
+    Session session_;
+    net::SpxListener listener_;
+    net::SpxConnection connection_;
+    Child sender_;
+};
+
+Communications::~Communications() {
+    connection_.close();
+    listener_.close();
+    sender_.stop(SIGTERM, kStopLimit);
+    if (settings_.segment == nullptr) return;
+    screen().connected = 0;
+    if (int error = Segment::detach(settings_.segment))
+        say(with_number("Unable to detach shared memory. Error is ", error));
+}
+
+bool Communications::listen() {
+    net::NetResult result = listener_.listen(settings_.address);
+    if (result.ok()) return true;
+    say_error(net::describe("t_bind", result) + "\n");
+    say("Check to see if the slave is already loaded by typing ps -a\r\n");
+    return false;
+}
+
+void Communications::reap_sender() {
+    if (signals::take(SIGCHLD)) sender_.poll_exit();
+}
+
+void Communications::show_status() {
+    std::string text =
+        status_text(session_.sap_name(), settings_.network_digits, settings_.node_digits);
+    store_status_text(*settings_.segment, text);
+    say(status_line(text));
+}
+
+int Communications::run() {
+    signals::install({SIGTERM, SIGINT, SIGCHLD}, {SIGHUP, SIGPIPE, SIGWINCH});
+    if (!listen()) return comms_exit::kBind;
+    // Listening starts again below, after the SAP sender is forked: a sender holding the
+    // listening socket would keep it open while a master is served.
+    listener_.close();
+    show_status();
+    while (!end_requested()) {
+        if (session_.advertising_wanted() && !sender_.running())
+            sender_ = start_sap_sender(session_.sap_name(), settings_.sap);
+        if (!listener_.is_listening() && !listen()) return comms_exit::kBind;
+        if (int status = wait_for_master(); status != kAccepted) return status;
+
+        // One master at a time: a second one is refused rather than parked in a backlog.
+        listener_.close();
+        sender_.stop(SIGTERM, kStopLimit);
+        session_.begin();
+        screen().connected = 1;
+        say(first_row_line(screen()));
+        if (int status = serve(); status != kDisconnected) return status;
+    }
+    return comms_exit::kDone;
+}
+
+int Communications::wait_for_master() {
+    for (;;) {
+        if (end_requested()) return comms_exit::kDone;
+        reap_sender();
+        pollfd readable{listener_.fd(), POLLIN, 0};
+        if (signals::wait(&readable, 1, -1) == 0) continue;
+        if (readable.revents & (POLLERR | POLLNVAL)) {
+            say_error(net::describe("t_listen", {net::NetStatus::kError, EIO}) + "\n");
+            return comms_exit::kListen;
+        }
+        net::NetResult result = listener_.accept(connection_, 0);
+        switch (result.status) {
+            case net::NetStatus::kOk:
+                return kAccepted;
+            case net::NetStatus::kTimedOut:
+            case net::NetStatus::kInterrupted:
+            case net::NetStatus::kDisconnected:  // gone before it was accepted
+                continue;
+            case net::NetStatus::kError:
+                say_error(net::describe("t_accept", result) + "\n");
+                return comms_exit::kAccept;
+        }
+    }
+}
+
+int Communications::serve() {
+    ConnectionPort port(connection_, settings_.pty_master);
+    Packet request;
+    for (;;) {
+        if (end_requested()) {
+            connection_.close();
+            screen().connected = 0;
+            return comms_exit::kDone;
+        }
+        reap_sender();
+        pollfd readable{connection_.fd(), POLLIN, 0};
+        if (signals::wait(&readable, 1, -1) == 0) continue;
+        net::NetResult result = connection_.receive_frame(request, 0);
+        switch (result.status) {
+            case net::NetStatus::kOk:
+                switch (session_.handle(request, screen(), port)) {
+                    case SendOutcome::kSent:
+                        continue;
+                    case SendOutcome::kGone:
+                        disconnected();
+                        return kDisconnected;
+                    case SendOutcome::kFailed:
+                        say_error(net::describe("Error sending data", port.failure()) + "\n");
+                        return comms_exit::kSend;
+                }
+                continue;
+            case net::NetStatus::kTimedOut:  // a frame still in pieces
+            case net::NetStatus::kInterrupted:
+                continue;
+            case net::NetStatus::kDisconnected:
+                disconnected();
+                return kDisconnected;
+            case net::NetStatus::kError:
+                say_error(net::describe("t_rcv", result) + "\n");
+                return comms_exit::kReceive;
+        }
+    }
+}
+
+// A master that vanishes, however it goes, ends only its session: the agent and the user's
+// shell carry on and the next master is served.
+void Communications::disconnected() {
+    // Listening again before the old connection is closed: a master that ends one session and
+    // at once starts the next (lock, then switch) finds the agent ready when its end is seen.
+    if (!end_requested() && !listener_.is_listening()) listen();
+    connection_.close();
+    screen().connected = 0;
+    if (end_requested()) return;
+    if (std::optional<std::string> keys = session_.take_end_keys())
+        write_all(settings_.pty_master, *keys, end_requested);
+    show_status();
+}
+
+}  // namespace
+
+int run_communications(const CommsSettings &settings) {
+    Communications communications(settings);
+    return communications.run();
+}
+
+}  // namespace tq::ttyagent
