@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "support/absolute_mouse.h"
 #include "support/child_process.h"
 
 namespace controls_test {
@@ -115,8 +116,7 @@ void tap(BYTE vk) {
 }
 
 void click_screen(POINT at) {
-    mouse_event(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_LEFTDOWN, static_cast<DWORD>(at.x),
-                static_cast<DWORD>(at.y), 0, 0);
+    w32test::mouse_at(MOUSEEVENTF_MOVE | MOUSEEVENTF_LEFTDOWN, at.x, at.y);
     mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
 }
 

@@ -1,6 +1,7 @@
 // The desktop with real processes: sends between processes that send back, marshalled
 // texts, named sections, a desktop-wide hook module, journal playback and record, double
 // clicks and task switching.
+#include "support/absolute_mouse.h"
 #include "support/file_text.h"
 #include "support/private_desktop.h"
 
@@ -351,7 +352,7 @@ TEST(DesktopInput, CaptureSendsTheMouseToItsWindowWherever) {
     PrivateDesktop desktop;
     Peer peer = start_peer(desktop, "Captor");
     SetCapture(peer.hwnd);
-    mouse_event(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_LEFTDOWN, 600, 450, 0, 0);
+    w32test::mouse_at(MOUSEEVENTF_MOVE | MOUSEEVENTF_LEFTDOWN, 600, 450);
     mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
     ASSERT_TRUE(desktop.wait_for_text(peer.log, "LBUTTONUP"));
     // Client coordinates of a point far outside the window (its client starts near 100,100).
@@ -401,7 +402,7 @@ TEST(DesktopInput, APressOnADisabledOwnerBringsItsPopupForward) {
     ASSERT_TRUE(owner && popup);
     EnableWindow(owner, FALSE);
     ASSERT_TRUE(SetForegroundWindow(elsewhere.hwnd));
-    mouse_event(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_LEFTDOWN, 60, 400, 0, 0);
+    w32test::mouse_at(MOUSEEVENTF_MOVE | MOUSEEVENTF_LEFTDOWN, 60, 400);
     mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
     auto deadline = std::chrono::steady_clock::now() + 10s;
     MSG m;

@@ -1,15 +1,22 @@
 // A small application for the desktop tests: one top-level window that logs what it
 // receives and answers a few messages, so that tests can check routing across processes.
-// Usage: w32peer CLASS TITLE LOG [dblclk | section NAME]
+// Usage: w32peer CLASS TITLE LOG [dblclk | section NAME | edit | unterminated | outlive]
+//   edit          an Edit child (ID 100) fills the window
+//   unterminated  WM_GETTEXT fills the whole buffer and leaves out the terminator
+//   outlive       after its loop ends, logs what three more GetMessage calls return
 #include <windows.h>
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <unistd.h>
 
 namespace {
 
 FILE* log_file = nullptr;
+std::string wake_file;  // WM_USER + 11 sleeps until this file exists
+bool unterminated = false;
+unsigned long counted = 0;
 
 void note(const char* format, unsigned long a, unsigned long b = 0) {
     if (!log_file) return;
@@ -52,6 +59,20 @@ LRESULT CALLBACK peer_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         return r + 1;
     }
     case WM_USER + 9: PostQuitMessage(0); return 0;
+    case WM_USER + 11:
+        // Sleeps, taking no message, until the test makes the wake file (at most 60 s).
+        note("sleeping", 0);
+        for (int i = 0; i < 6000 && access(wake_file.c_str(), F_OK) != 0; ++i) usleep(10 * 1000);
+        note("awake", 0);
+        return 0;
+    case WM_USER + 12: ++counted; return 0;
+    case WM_USER + 13: note("counted %lu", counted); return 0;
+    case WM_GETTEXT:
+        if (unterminated && wp > 0) {
+            std::memset(reinterpret_cast<char*>(lp), 'x', wp);
+            return static_cast<LRESULT>(wp);
+        }
+        return DefWindowProc(hwnd, msg, wp, lp);
     case WM_USER + 10:
         // Hangs: takes no message for a minute (the desktop ends it first).
         note("hanging", 0);
@@ -70,6 +91,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     log_file = std::fopen(argv[3], "a");
+    wake_file = std::string(argv[3]) + ".wake";
+    std::string mode = argc > 4 ? argv[4] : "";
+    unterminated = mode == "unterminated";
     WNDCLASS wc{};
     wc.style = (argc > 4 && std::strcmp(argv[4], "dblclk") == 0) ? CS_DBLCLKS : 0;
     wc.lpfnWndProc = peer_proc;
@@ -83,11 +107,25 @@ int main(int argc, char** argv) {
         HANDLE section = CreateFileMapping(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 64, argv[5]);
         if (!section || !MapViewOfFile(section, FILE_MAP_ALL_ACCESS, 0, 0, 0)) return 1;
     }
+    if (mode == "edit") {
+        RECT client;
+        GetClientRect(hwnd, &client);
+        if (!CreateWindow("Edit", "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 0, 0, client.right, client.bottom,
+                          hwnd, reinterpret_cast<HMENU>(100), nullptr, nullptr))
+            return 1;
+    }
     note("ready %lx", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(hwnd)));
     MSG msg;
-    while (GetMessage(&msg, nullptr, 0, 0) > 0) {
+    BOOL got;
+    while ((got = GetMessage(&msg, nullptr, 0, 0)) > 0) {
         TranslateMessage(&msg);
         DispatchMessage(&msg);
+    }
+    if (mode == "outlive") {
+        BOOL later[3];
+        for (BOOL& l : later) l = GetMessage(&msg, nullptr, 0, 0);
+        std::fprintf(log_file, "ended %d then %d %d %d\n", got, later[0], later[1], later[2]);
+        std::fflush(log_file);
     }
     return 0;
 }

@@ -56,10 +56,12 @@ INT_PTR CALLBACK box_dialog_proc(HWND box, UINT msg, WPARAM wp, LPARAM) {
         if (run->contents.close_result) finish(box, *run, *run->contents.close_result);
         return TRUE;
     case WM_DESTROY:
-        // Destroyed from outside the loop (its desktop going away): no answer was chosen.
+        // Destroyed from outside the loop (its owner or desktop going away): no answer was
+        // chosen. The box is gone, so the loop is woken through its thread.
         if (!run->done) {
             run->done = true;
             run->result = run->contents.close_result.value_or(0);
+            PostMessage(nullptr, WM_NULL, 0, 0);
         }
         return FALSE;
     default: return FALSE;

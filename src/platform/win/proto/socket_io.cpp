@@ -44,10 +44,25 @@ IoResult send_frame(int socket, std::span<const uint8_t> frame, std::span<const 
     }
 }
 
+ReceiveBuffer::ReceiveBuffer() : bytes_(new uint8_t[kCapacity]) {
+    static_assert(kCapacity > kMaxFrame);
+}
+
+void size_send_buffer(int socket) {
+    int size = static_cast<int>(2 * kMaxFrame);
+    ::setsockopt(socket, SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
+}
+
 IoResult receive_frame(int socket, Datagram& out, bool nonblocking) {
-    out.bytes.resize(kMaxFrame + 1);
+    ReceiveBuffer room;
+    return receive_frame(socket, room, out, nonblocking);
+}
+
+IoResult receive_frame(int socket, ReceiveBuffer& room, Datagram& out, bool nonblocking) {
+    out.bytes.clear();
     out.fds.clear();
-    iovec iov{out.bytes.data(), out.bytes.size()};
+    std::span<uint8_t> space = room.space();
+    iovec iov{space.data(), space.size()};
     alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * kMaxFds)];
     msghdr msg{};
     msg.msg_iov = &iov;
@@ -74,11 +89,9 @@ IoResult receive_frame(int socket, Datagram& out, bool nonblocking) {
         }
     }
     if (n == 0) return IoResult::Closed;
-    if ((msg.msg_flags & (MSG_TRUNC | MSG_CTRUNC)) || static_cast<std::size_t>(n) > kMaxFrame) {
-        out.bytes.clear();
+    if ((msg.msg_flags & (MSG_TRUNC | MSG_CTRUNC)) || static_cast<std::size_t>(n) > kMaxFrame)
         return IoResult::Failed;
-    }
-    out.bytes.resize(static_cast<std::size_t>(n));
+    out.bytes.assign(space.data(), space.data() + n);
     return IoResult::Done;
 }
 
@@ -92,6 +105,7 @@ int connect_desktop(const char* path) {
     std::strcpy(addr.sun_path, path);
     int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
     if (fd < 0) return -1;
+    size_send_buffer(fd);
     if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
         int saved = errno;
         ::close(fd);

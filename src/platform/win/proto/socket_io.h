@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <utility>
 #include <vector>
@@ -40,8 +41,24 @@ enum class IoResult { Done, WouldBlock, Closed, Failed };
 // One frame out. With `nonblocking`, a full socket gives WouldBlock and nothing is sent.
 IoResult send_frame(int socket, std::span<const uint8_t> frame, std::span<const int> fds,
                     bool nonblocking);
+// Room for one incoming frame, allocated once per connection and never cleared: a frame is
+// received into it and only its own bytes are copied out.
+class ReceiveBuffer {
+  public:
+    ReceiveBuffer();
+    std::span<uint8_t> space() { return {bytes_.get(), kCapacity}; }
+
+  private:
+    static constexpr std::size_t kCapacity = 256 * 1024;
+    std::unique_ptr<uint8_t[]> bytes_;
+};
+
 // One frame in. A datagram longer than a frame may be is consumed and reported as Failed.
+IoResult receive_frame(int socket, ReceiveBuffer& room, Datagram& out, bool nonblocking);
+// The same with a buffer of its own, for the occasional frame (tools, hand-shakes).
 IoResult receive_frame(int socket, Datagram& out, bool nonblocking);
+// Lets `socket` send a whole frame of the largest size at once.
+void size_send_buffer(int socket);
 
 // A connected client socket to the desktop at `path`; -1 with errno on failure.
 int connect_desktop(const char* path);

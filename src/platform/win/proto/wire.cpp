@@ -28,6 +28,7 @@ Writer& Writer::str(std::string_view s) {
 }
 
 Writer& Writer::bytes(std::span<const uint8_t> b) {
+    if (b.size() > kMaxText) b = b.first(kMaxText);
     u32(static_cast<uint32_t>(b.size()));
     return raw(b.data(), b.size());
 }

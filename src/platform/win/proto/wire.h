@@ -15,9 +15,13 @@
 namespace w32::wire {
 
 inline constexpr std::size_t kHeaderSize = 16;
-// Large enough for a marshalled 32 KiB text and its framing; anything longer is refused.
-inline constexpr std::size_t kMaxFrame = 64 * 1024;
-inline constexpr std::size_t kMaxText = 32 * 1024;
+// The one rule for sizes: a text, or any other variable-length field, is at most kMaxText
+// bytes (twice the longest line an edit control hands out, EM_GETLINE's 65,535), and a
+// frame holds at most one such field plus small fixed fields, so every frame either side
+// builds fits in kMaxFrame. The socket's send buffer is sized to carry a whole frame.
+inline constexpr std::size_t kMaxText = 128 * 1024;
+inline constexpr std::size_t kMaxFixedFields = 8 * 1024;
+inline constexpr std::size_t kMaxFrame = kMaxText + kMaxFixedFields;
 inline constexpr std::size_t kMaxFds = 4;
 
 enum class Op : uint16_t {
@@ -80,12 +84,16 @@ enum class Op : uint16_t {
     SendReply = 0x100,
     HookReply,
     InputDone,
+    PostedTaken,  // u32: posted messages the thread took off its queue since it last said
+    Waiting,      // u32: the thread waits for messages, its queues empty, having seen this
+                  // many frames other than replies
     // Frames from the server.
     Reply = 0x200,
     Posted,
     Input,
     Sent,
     HookCall,
+    WindowsGone,  // windows of this thread the desktop destroyed with another one
 };
 
 // Reply statuses.
@@ -99,6 +107,7 @@ enum class Status : uint32_t {
     TargetGone = 6,     // the receiver of a sent message ended before replying
     TimedOut = 7,
     Unknown = 8,        // unknown request
+    Quota = 9,          // a per-thread or per-process bound is reached
 };
 
 // Connection roles, sent in Hello.
@@ -122,6 +131,7 @@ class Writer {
     Writer& i32(int32_t v) { return raw(&v, 4); }
     Writer& u64(uint64_t v) { return raw(&v, 8); }
     Writer& i64(int64_t v) { return raw(&v, 8); }
+    // Both cut a field at kMaxText, so no frame outgrows kMaxFrame.
     Writer& str(std::string_view s);
     Writer& bytes(std::span<const uint8_t> b);
     // The finished frame with its length filled in.
@@ -145,7 +155,7 @@ class Reader {
     uint64_t u64() { return fixed<uint64_t>(); }
     int64_t i64() { return fixed<int64_t>(); }
     std::string str(std::size_t max = kMaxText);
-    std::vector<uint8_t> bytes(std::size_t max = kMaxFrame);
+    std::vector<uint8_t> bytes(std::size_t max = kMaxText);
     bool ok() const { return ok_; }
     // True when every byte was read and nothing failed.
     bool done() const { return ok_ && pos_ == data_.size(); }

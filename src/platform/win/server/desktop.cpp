@@ -162,10 +162,9 @@ ConnId Desktop::add_connection(wire::UniqueFd socket, int32_t pid, int32_t tid) 
     c->id = next_conn_++;
     c->pid = pid;
     c->tid = tid;
-    int fd = socket.get();
+    if (socket) wire::size_send_buffer(socket.get());
     c->socket = std::move(socket);
     ConnId id = c->id;
-    if (fd >= 0) by_fd_[fd] = id;
     connections_.emplace(id, std::move(c));
     return id;
 }
@@ -181,7 +180,7 @@ void Desktop::read_client(ConnId conn) {
         Connection* c = connection(conn);
         if (!c) return;
         wire::Datagram d;
-        auto r = wire::receive_frame(c->socket.get(), d, true);
+        auto r = wire::receive_frame(c->socket.get(), receive_room_, d, true);
         if (r == wire::IoResult::WouldBlock) return;
         if (r == wire::IoResult::Closed) {
             drop_connection(conn);
@@ -202,6 +201,12 @@ void Desktop::send_to(ConnId conn, wire::Writer& w, std::vector<wire::UniqueFd> 
     Connection* c = connection(conn);
     if (!c) return;
     Outgoing out{std::move(w.finish()), std::move(fds)};
+    uint16_t op = 0;
+    std::memcpy(&op, out.frame.data() + 4, sizeof op);
+    if (op != static_cast<uint16_t>(wire::Op::Reply)) {
+        c->frames_out++;
+        c->waiting = false;
+    }
     if (!c->socket) return;  // in-process (fuzzing) connection: nowhere to write
     if (c->outbox.empty()) {
         std::vector<int> raw;
@@ -255,11 +260,9 @@ void Desktop::drop_connection(ConnId conn) {
     if (it == connections_.end()) return;
     std::unique_ptr<Connection> c = std::move(it->second);
     connections_.erase(it);
-    if (c->socket) {
-        loop_.unwatch(c->socket.get());
-        by_fd_.erase(c->socket.get());
-    }
-    // Sends it was to answer end as if answered 0; sends it was waiting for are dropped.
+    if (c->socket) loop_.unwatch(c->socket.get());
+    // Sends it was to answer end as if answered 0; sends it was waiting for are forgotten (a
+    // late answer finds nothing and is dropped).
     std::vector<uint32_t> ended;
     for (auto& [id, s] : sends_)
         if (s.target == conn || s.origin == conn) ended.push_back(id);
@@ -267,9 +270,9 @@ void Desktop::drop_connection(ConnId conn) {
         auto s = sends_.find(id);
         if (s == sends_.end()) continue;
         if (s->second.origin == conn) {
-            s->second.origin = 0;
-            s->second.done = nullptr;
-            if (s->second.target != conn) continue;  // its answer, when it comes, goes nowhere
+            if (s->second.timer) loop_.cancel(s->second.timer);
+            sends_.erase(s);
+            continue;
         }
         finish_send(id, wire::Status::TargetGone, 0, {});
     }
@@ -284,20 +287,27 @@ void Desktop::drop_connection(ConnId conn) {
     }
     // Clipboard.
     if (clipboard_.opener == conn) clipboard_.opener = 0;
+    // The process's classes, once its last connection is gone.
+    bool process_left = std::none_of(connections_.begin(), connections_.end(),
+                                     [&](auto& other) { return other.second->pid == c->pid; });
+    if (process_left) std::erase_if(classes_, [&](auto& entry) { return entry.first.first == c->pid; });
     // Windows: the thread's windows go, with what they held.
     std::vector<Hwnd> mine;
     for (auto& [h, w] : windows_)
         if (w.thread == conn && h != desktop_window_) mine.push_back(h);
     bool was_foreground = foreground_ && window(foreground_) && window(foreground_)->thread == conn;
-    std::vector<Hwnd> destroyed;
+    Hwnd leaving = foreground_;
+    std::vector<Hwnd> candidates = activation_candidates(leaving);
+    Destroyed destroyed;
     for (Hwnd h : mine)
         if (window(h)) destroy_subtree(h, destroyed);
+    tell_threads(destroyed, conn);
     input_->connection_dropped(conn);
-    if (was_foreground || (foreground_ && !window(foreground_))) {
+    if (was_foreground || (leaving && !window(leaving))) {
         foreground_ = 0;
-        activate_next(0, [] {});
+        activate_first(candidates, leaving, [] {});
     }
-    if (!destroyed.empty() && info_) info_->tree_generation++;
+    if (!destroyed.all.empty() && info_) info_->tree_generation++;
 }
 
 void Desktop::bump_hook_generation() {

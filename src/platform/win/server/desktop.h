@@ -66,8 +66,25 @@ struct Connection {
     Hwnd active = 0;
     Hwnd focus = 0;
     bool input_outstanding = false;
-    bool unresponsive = false;  // missed a desktop send's time-out; cleared by any frame  // took an input event and has not asked for the next
+    bool unresponsive = false;  // missed a desktop send's time-out; cleared by any frame
     std::vector<std::pair<std::string, uint32_t>> sections;  // names this connection holds
+    uint32_t posted_queued = 0;  // posted messages sent to it and not yet reported taken
+    uint32_t frames_out = 0;     // frames other than replies sent to it
+    bool waiting = false;        // said it waits for messages, and nothing was sent since
+};
+
+// Bounds on what one thread or process can make the desktop hold; each is refused with the
+// quota status, which the library turns into ERROR_NOT_ENOUGH_QUOTA.
+inline constexpr uint32_t kPostedQuota = 10000;      // per thread, as Win32's default
+inline constexpr uint32_t kWindowQuota = 10000;      // per process, as Win32's default
+inline constexpr std::size_t kHookQuota = 32;        // per process
+inline constexpr std::size_t kSectionQuota = 256;    // named sections per process
+
+// Windows one destruction took along, in the order they went (children and owned windows
+// before their parent or owner), with the threads they belonged to.
+struct Destroyed {
+    std::vector<Hwnd> all;
+    std::map<ConnId, std::vector<Hwnd>> by_thread;
 };
 
 struct PendingSend {
@@ -154,7 +171,10 @@ class Desktop {
     Hwnd top_level_of(Hwnd h);
     bool is_visible(Hwnd h);  // visible with all its ancestors
     void unlink(Hwnd h);
-    void destroy_subtree(Hwnd h, std::vector<Hwnd>& destroyed);
+    void destroy_subtree(Hwnd h, Destroyed& destroyed);
+    // Tells every thread but `except` which of its windows went, so that it runs their
+    // WM_DESTROY and forgets them.
+    void tell_threads(const Destroyed& destroyed, ConnId except);
     Hwnd related(Hwnd h, uint32_t cmd);
     Hwnd window_at(Hwnd parent, int x, int y, bool skip_transparent, bool skip_disabled);
     void raise(Hwnd h);
@@ -164,7 +184,8 @@ class Desktop {
     void send_message(Hwnd target, uint32_t msg, uint64_t wp, int64_t lp,
                       std::function<void(wire::Status, int64_t)> done);
     void notify_message(Hwnd target, uint32_t msg, uint64_t wp, int64_t lp);
-    void post_message(ConnId thread, Hwnd h, uint32_t msg, uint64_t wp, int64_t lp);
+    // False, with nothing queued, when the thread's posted-message quota is used up.
+    bool post_message(ConnId thread, Hwnd h, uint32_t msg, uint64_t wp, int64_t lp);
     void finish_send(uint32_t send_id, wire::Status status, int64_t result,
                      std::span<const uint8_t> blob);
     struct ChainStep {
@@ -178,7 +199,13 @@ class Desktop {
     void activate(Hwnd top, std::function<void()> then);
     void set_focus(ConnId thread, Hwnd h, std::function<void(Hwnd old)> then);
     void activate_next(Hwnd leaving, std::function<void()> then);
+    // Where activation goes when `leaving` stops being active, best first: its owner, then
+    // the eligible unowned top-level windows from the top. Taken before `leaving` goes.
+    std::vector<Hwnd> activation_candidates(Hwnd leaving);
+    void activate_first(const std::vector<Hwnd>& candidates, Hwnd leaving, std::function<void()> then);
     bool eligible_for_activation(Hwnd h);
+    // Eligible and unowned: what task switching and the fall-back activation choose among.
+    bool eligible_unowned(Hwnd h);
     ConnId foreground_thread() const;
     // hooks, sections, input
     void bump_hook_generation();
@@ -196,18 +223,19 @@ class Desktop {
 
     Options options_;
     EventLoop loop_;
+    wire::ReceiveBuffer receive_room_;  // one thread reads one frame at a time
     wire::UniqueFd listener_;
     wire::UniqueFd signal_fd_;
     wire::UniqueFd info_memory_;
     wire::InfoPage* info_ = nullptr;
     std::unordered_map<ConnId, std::unique_ptr<Connection>> connections_;
-    std::unordered_map<int, ConnId> by_fd_;
     ConnId next_conn_ = 1;
     std::unordered_map<Hwnd, Window> windows_;
     Hwnd desktop_window_ = 0;
     uint16_t next_index_ = 1;
     std::unordered_map<uint16_t, uint16_t> generations_;
     std::map<std::pair<int32_t, std::string>, uint32_t> classes_;  // (pid, name) -> style
+    std::unordered_map<int32_t, uint32_t> windows_per_process_;
     std::unordered_map<uint32_t, PendingSend> sends_;
     uint32_t next_send_ = 1;
     std::vector<Hook> hooks_;

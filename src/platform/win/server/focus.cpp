@@ -93,24 +93,35 @@ void Desktop::set_focus(ConnId caller, Hwnd h, std::function<void(Hwnd)> then) {
         proceed();
 }
 
-// Hiding or destroying the active window hands activation to the next window that can take
-// it: the owner of an owned window first, then the topmost eligible one.
-void Desktop::activate_next(Hwnd leaving, std::function<void()> then) {
-    Window* lw = window(leaving);
-    if (lw && lw->owner && eligible_for_activation(lw->owner)) {
-        activate(lw->owner, std::move(then));
-        return;
-    }
-    Window* desk = window(desktop_window_);
-    for (Hwnd c : desk->children) {
-        Window* w = window(c);
-        if (c != leaving && w && !w->owner && eligible_for_activation(c)) {
+bool Desktop::eligible_unowned(Hwnd h) {
+    Window* w = window(h);
+    return w && !w->owner && eligible_for_activation(h);
+}
+
+std::vector<Hwnd> Desktop::activation_candidates(Hwnd leaving) {
+    std::vector<Hwnd> candidates;
+    if (Window* lw = window(leaving); lw && lw->owner) candidates.push_back(lw->owner);
+    for (Hwnd c : window(desktop_window_)->children)
+        if (c != leaving && eligible_unowned(c)) candidates.push_back(c);
+    return candidates;
+}
+
+void Desktop::activate_first(const std::vector<Hwnd>& candidates, Hwnd leaving,
+                             std::function<void()> then) {
+    for (Hwnd c : candidates) {
+        if (c != leaving && eligible_for_activation(c)) {
             activate(c, std::move(then));
             return;
         }
     }
     if (foreground_ == leaving) foreground_ = 0;
     then();
+}
+
+// Hiding the active window hands activation to the next window that can take it: the owner
+// of an owned window first, then the topmost eligible one.
+void Desktop::activate_next(Hwnd leaving, std::function<void()> then) {
+    activate_first(activation_candidates(leaving), leaving, std::move(then));
 }
 
 }  // namespace w32::server

@@ -20,10 +20,15 @@ uint32_t Desktop::next_send_id() {
     return id;
 }
 
-void Desktop::post_message(ConnId thread, Hwnd h, uint32_t msg, uint64_t wp, int64_t lp) {
+bool Desktop::post_message(ConnId thread, Hwnd h, uint32_t msg, uint64_t wp, int64_t lp) {
+    Connection* c = connection(thread);
+    if (!c) return true;
+    if (c->posted_queued >= kPostedQuota) return false;
+    c->posted_queued++;
     wire::Writer w(wire::Op::Posted);
     w.u32(h).u32(msg).u64(wp).i64(lp).i32(cursor_x_).i32(cursor_y_);
     send_to(thread, w);
+    return true;
 }
 
 void Desktop::send_message(Hwnd target, uint32_t msg, uint64_t wp, int64_t lp,

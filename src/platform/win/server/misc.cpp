@@ -22,9 +22,18 @@ Writer ok_reply(uint32_t seq) {
 }
 }  // namespace
 
+// Idle: no input queued or being taken, no send pending, and every thread that owns a window
+// or has posted messages waiting says it waits for messages with empty queues.
 void Desktop::check_idle() {
     bool idle = input_->idle() && sends_.empty();
     if (!idle) return;
+    for (auto& [id, c] : connections_)
+        if (c->role == wire::Role::Thread && c->posted_queued > 0 && !c->waiting) return;
+    for (auto& [h, w] : windows_) {
+        if (h == desktop_window_) continue;
+        Connection* c = connection(w.thread);
+        if (c && !c->waiting) return;
+    }
     for (auto& [conn, seq] : idle_waiters_) reply(conn, seq, Status::Ok);
     idle_waiters_.clear();
 }

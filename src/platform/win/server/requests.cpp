@@ -146,8 +146,11 @@ struct Requests {
         w.thread = conn;
         w.pid = c.pid;
         w.tid = c.tid;
+        uint32_t& owned_by_process = d.windows_per_process_[c.pid];
+        if (owned_by_process >= kWindowQuota) return status(Status::Quota);
         w.handle = d.allocate_handle();
         if (!w.handle) return status(Status::Refused);
+        owned_by_process++;
         Hwnd h = w.handle;
         Window* p = d.window(w.parent);
         if (child)
@@ -173,17 +176,20 @@ struct Requests {
         if (w->thread != conn) return status(Status::Refused);
         Hwnd top = d.top_level_of(h);
         bool was_active = d.foreground_ && d.top_level_of(d.foreground_) == top && top == h;
-        std::vector<Hwnd> destroyed;
+        // The next active window is chosen while the leaving one still names its owner.
+        std::vector<Hwnd> candidates = d.activation_candidates(h);
+        Destroyed destroyed;
         d.destroy_subtree(h, destroyed);
+        d.tell_threads(destroyed, conn);
         if (d.info_) d.info_->tree_generation++;
-        auto finish = [&d = d, destroyed, conn = conn, seq = seq] {
+        auto finish = [&d = d, mine = destroyed.by_thread[conn], conn = conn, seq = seq] {
             Writer out = ok_reply(seq);
-            out.u32(static_cast<uint32_t>(destroyed.size()));
-            for (Hwnd x : destroyed) out.u32(x);
+            out.u32(static_cast<uint32_t>(mine.size()));
+            for (Hwnd x : mine) out.u32(x);
             d.send_to(conn, out);
         };
         if (was_active || !d.window(d.foreground_))
-            d.activate_next(h, finish);
+            d.activate_first(candidates, h, finish);
         else
             finish();
     }
@@ -481,10 +487,7 @@ struct Requests {
         uint64_t wp = r.u64();
         int64_t lp = r.i64();
         if (!r.done()) return bad();
-        if (h == 0) {
-            d.post_message(conn, 0, msg, wp, lp);
-            return ok();
-        }
+        if (h == 0) return d.post_message(conn, 0, msg, wp, lp) ? ok() : status(Status::Quota);
         if (h == 0xFFFF) {  // HWND_BROADCAST: every top-level window
             for (Hwnd t : d.window(d.desktop_window_)->children)
                 if (Window* w = d.window(t)) d.post_message(w->thread, t, msg, wp, lp);
@@ -492,8 +495,7 @@ struct Requests {
         }
         Window* w = d.window(h);
         if (!w || h == d.desktop_window_) return status(Status::NoWindow);
-        d.post_message(w->thread, h, msg, wp, lp);
-        ok();
+        d.post_message(w->thread, h, msg, wp, lp) ? ok() : status(Status::Quota);
     }
 
     void send_message() {
@@ -600,6 +602,8 @@ struct Requests {
         std::string name = r.str(260);
         uint64_t size = r.u64();
         if (!r.done() || size == 0 || size > (1ull << 30)) return bad();
+        if (!name.empty() && !holds(name) && process_sections() >= kSectionQuota)
+            return status(Status::Quota);
         bool existed = false;
         int fd = -1;
         if (!name.empty()) {
@@ -626,6 +630,19 @@ struct Requests {
         send(out, std::move(fds));
     }
 
+    bool holds(const std::string& name) {
+        for (auto& [n, count] : c.sections)
+            if (n == name) return true;
+        return false;
+    }
+    // Named sections the calling process holds, over all its connections.
+    std::size_t process_sections() {
+        std::size_t n = 0;
+        for (auto& [id, other] : d.connections_)
+            if (other->pid == c.pid) n += other->sections.size();
+        return n;
+    }
+
     void hold(const std::string& name) {
         for (auto& [n, count] : c.sections)
             if (n == name) {
@@ -641,6 +658,7 @@ struct Requests {
         if (!r.done()) return bad();
         auto it = d.sections_.find(name);
         if (name.empty() || it == d.sections_.end()) return status(Status::NotFound);
+        if (!holds(name) && process_sections() >= kSectionQuota) return status(Status::Quota);
         hold(name);
         Writer out = ok_reply(seq);
         out.u32(1).u64(it->second.size);
@@ -677,6 +695,11 @@ struct Requests {
         if (type == WH_JOURNALPLAYBACK)
             for (auto& h : d.hooks_)
                 if (h.type == WH_JOURNALPLAYBACK) return status(Status::Exists);
+        // Bounded per process, and the message hooks' table stays within one reply.
+        auto mine = std::count_if(d.hooks_.begin(), d.hooks_.end(), [&](const Hook& h) { return h.pid == c.pid; });
+        std::size_t table = module.size() + symbol.size() + 64;
+        for (auto& h : d.hooks_) table += h.module.size() + h.symbol.size() + 64;
+        if (static_cast<std::size_t>(mine) >= kHookQuota || table > wire::kMaxText) return status(Status::Quota);
         Hook h;
         h.id = d.next_hook_++;
         h.type = type;
@@ -778,6 +801,7 @@ void Desktop::handle_frame(ConnId conn, wire::Datagram& datagram) {
         return;
     }
     c->unresponsive = false;
+    c->waiting = false;
     // Descriptors are never expected from a client.
     datagram.fds.clear();
     Reader r(std::span<const uint8_t>(datagram.bytes).subspan(wire::kHeaderSize));
@@ -803,6 +827,17 @@ void Desktop::handle_frame(ConnId conn, wire::Datagram& datagram) {
     case Op::Post: return q.post();
     case Op::Send: return q.send_message();
     case Op::SendReply: return q.send_reply();
+    case Op::PostedTaken: {
+        uint32_t taken = r.u32();
+        if (r.done()) c->posted_queued -= std::min(taken, c->posted_queued);
+        return;
+    }
+    case Op::Waiting: {
+        // Only if nothing was sent to it after what it had seen when it said so.
+        uint32_t seen = r.u32();
+        if (r.done() && seen == c->frames_out) c->waiting = true;
+        return;
+    }
     case Op::SetFocus: return q.set_focus();
     case Op::GetFocus: return q.get_focus();
     case Op::SetActive: return q.set_foreground(true);

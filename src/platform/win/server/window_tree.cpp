@@ -77,13 +77,14 @@ void Desktop::raise(Hwnd h) {
     }
 }
 
-void Desktop::destroy_subtree(Hwnd h, std::vector<Hwnd>& destroyed) {
+void Desktop::destroy_subtree(Hwnd h, Destroyed& destroyed) {
     Window* w = window(h);
     if (!w || h == desktop_window_) return;
-    // Owned top-level windows go with their owner.
+    // Owned top-level windows go with their owner (owners are always top-level windows).
     std::vector<Hwnd> owned;
-    for (auto& [oh, ow] : windows_)
-        if (ow.owner == h) owned.push_back(oh);
+    if (w->parent == desktop_window_)
+        for (auto& [oh, ow] : windows_)
+            if (ow.owner == h) owned.push_back(oh);
     for (Hwnd o : owned) destroy_subtree(o, destroyed);
     w = window(h);
     if (!w) return;
@@ -98,8 +99,21 @@ void Desktop::destroy_subtree(Hwnd h, std::vector<Hwnd>& destroyed) {
     if (foreground_ == h) foreground_ = 0;
     if (caret_.window == h) caret_ = {};
     input_->window_destroyed(h);
+    if (auto count = windows_per_process_.find(w->pid); count != windows_per_process_.end())
+        if (--count->second == 0) windows_per_process_.erase(count);
+    destroyed.by_thread[w->thread].push_back(h);
     windows_.erase(h);
-    destroyed.push_back(h);
+    destroyed.all.push_back(h);
+}
+
+void Desktop::tell_threads(const Destroyed& destroyed, ConnId except) {
+    for (auto& [thread, handles] : destroyed.by_thread) {
+        if (thread == except || !connection(thread)) continue;
+        wire::Writer f(wire::Op::WindowsGone);
+        f.u32(static_cast<uint32_t>(handles.size()));
+        for (Hwnd h : handles) f.u32(h);
+        send_to(thread, f);
+    }
 }
 
 Hwnd Desktop::related(Hwnd h, uint32_t cmd) {

@@ -119,8 +119,16 @@ void keybd_event(BYTE vk, BYTE scan, DWORD flags, ULONG_PTR) {
 }
 
 void mouse_event(DWORD flags, DWORD dx, DWORD dy, DWORD data, ULONG_PTR) {
+    auto x = static_cast<int32_t>(dx), y = static_cast<int32_t>(dy);
+    if ((flags & MOUSEEVENTF_ABSOLUTE) && link() && process().info) {
+        // Absolute positions are normalized, 0 to 65,535 across the screen; the desktop
+        // takes pixels.
+        const auto* info = process().info;
+        x = static_cast<int32_t>(static_cast<int64_t>(dx & 0xFFFF) * info->screen_width / 65536);
+        y = static_cast<int32_t>(static_cast<int64_t>(dy & 0xFFFF) * info->screen_height / 65536);
+    }
     wire::Writer w(wire::Op::MouseEvent);
-    w.u32(flags).i32(static_cast<int32_t>(dx)).i32(static_cast<int32_t>(dy)).u32(data);
+    w.u32(flags).i32(x).i32(y).u32(data);
     simple(w);
 }
 

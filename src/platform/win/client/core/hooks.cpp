@@ -207,7 +207,9 @@ HHOOK SetWindowsHookEx(int type, HOOKPROC proc, HINSTANCE module, DWORD thread_i
                                    reinterpret_cast<uintptr_t>(info.dli_fbase)));
     Answer a = request(w);
     if (!a.ok()) {
-        SetLastError(a.status == w32::wire::Status::Exists ? ERROR_ALREADY_EXISTS : ERROR_ACCESS_DENIED);
+        SetLastError(a.status == w32::wire::Status::Exists  ? ERROR_ALREADY_EXISTS
+                     : a.status == w32::wire::Status::Quota ? ERROR_NOT_ENOUGH_QUOTA
+                                                            : ERROR_ACCESS_DENIED);
         return nullptr;
     }
     uint32_t id = a.reader().u32();

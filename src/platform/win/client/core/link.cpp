@@ -3,6 +3,7 @@
 
 #include "platform/win/client/core/messaging.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -24,10 +25,42 @@ uint64_t now_ms() {
 
 Link::Link(wire::UniqueFd socket, wire::Role role) : socket_(std::move(socket)), role_(role) {}
 
+// Every frame goes out whole or not at all; one the desktop would discard is never sent.
+bool Link::send(std::span<const uint8_t> frame) {
+    if (frame.size() > wire::kMaxFrame) return false;
+    if (wire::send_frame(socket_.get(), frame, {}, false) != wire::IoResult::Done) alive_ = false;
+    return alive_;
+}
+
 void Link::post(wire::Writer& frame) {
-    if (!alive_) return;
-    auto r = wire::send_frame(socket_.get(), frame.finish(), {}, false);
-    if (r != wire::IoResult::Done) alive_ = false;
+    if (alive_) send(frame.finish());
+}
+
+void Link::report_taken(bool unless_few) {
+    auto& ts = thread_state();
+    // Reported in batches while more wait in the queue, at once when the queue is empty (a
+    // reader that goes to sleep on its last message leaves an exact count), and always
+    // before waiting.
+    if (ts.posted_taken == 0) return;
+    if (unless_few && ts.posted_taken < 256 &&
+        std::any_of(ts.posted.begin(), ts.posted.end(), [](auto& q) { return q.from_desktop; }))
+        return;
+    wire::Writer w(wire::Op::PostedTaken);
+    w.u32(ts.posted_taken);
+    ts.posted_taken = 0;
+    post(w);
+}
+
+void Link::announce_waiting() {
+    auto& ts = thread_state();
+    if (!ts.waiting_for_messages || !ts.posted.empty() || !ts.input.empty() || !kept_sent_.empty())
+        return;
+    if (announced_ == frames_seen_) return;
+    report_taken(false);
+    wire::Writer w(wire::Op::Waiting);
+    w.u32(frames_seen_);
+    post(w);
+    announced_ = frames_seen_;
 }
 
 Answer Link::call(wire::Writer& request, Wait wait) {
@@ -36,8 +69,8 @@ Answer Link::call(wire::Writer& request, Wait wait) {
     uint32_t seq = next_seq_++;
     auto& frame = request.finish();
     std::memcpy(frame.data() + 8, &seq, 4);
-    if (wire::send_frame(socket_.get(), frame, {}, false) != wire::IoResult::Done) {
-        alive_ = false;
+    if (!send(frame)) {
+        if (alive_) gone.status = wire::Status::BadFrame;
         return gone;
     }
     if (wait == Wait::Quiet) ++quiet_depth_;
@@ -68,6 +101,7 @@ bool Link::pump(const std::function<bool()>& until, std::optional<uint64_t> dead
             if (now >= *deadline_ms) return false;
             timeout = static_cast<int>(std::min<uint64_t>(*deadline_ms - now, 60000));
         }
+        announce_waiting();
         receive_one(timeout);
     }
 }
@@ -81,7 +115,7 @@ void Link::serve_kept() {
     while (!kept_sent_.empty() && quiet_depth_ == 0) {
         wire::Datagram d = std::move(kept_sent_.front());
         kept_sent_.pop_front();
-        serve_sent(d);
+        serve(d);
     }
 }
 
@@ -94,7 +128,7 @@ bool Link::receive_one(int timeout_ms) {
     } while (n < 0 && errno == EINTR);
     if (n <= 0) return false;
     wire::Datagram d;
-    auto r = wire::receive_frame(socket_.get(), d, true);
+    auto r = wire::receive_frame(socket_.get(), room_, d, true);
     if (r == wire::IoResult::WouldBlock) return false;
     if (r != wire::IoResult::Done) {
         alive_ = false;
@@ -107,6 +141,7 @@ bool Link::receive_one(int timeout_ms) {
 void Link::take(wire::Datagram& d) {
     wire::Header h;
     if (!wire::parse_header(d.bytes, h)) return;
+    if (h.op != static_cast<uint16_t>(wire::Op::Reply)) ++frames_seen_;
     wire::Reader r(std::span<const uint8_t>(d.bytes).subspan(wire::kHeaderSize));
     switch (static_cast<wire::Op>(h.op)) {
     case wire::Op::Reply: {
@@ -135,15 +170,17 @@ void Link::take(wire::Datagram& d) {
             q.msg.pt.x = r.i32();
             q.msg.pt.y = r.i32();
             q.msg.time = static_cast<DWORD>(now_ms());
+            q.from_desktop = true;
             if (r.ok()) thread_state().posted.push_back(std::move(q));
         }
         return;
     }
     case wire::Op::Sent:
+    case wire::Op::WindowsGone:
         if (quiet_depth_ > 0)
             kept_sent_.push_back(std::move(d));
         else
-            serve_sent(d);
+            serve(d);
         return;
     case wire::Op::HookCall:
         serve_hook_call(d);
@@ -151,6 +188,32 @@ void Link::take(wire::Datagram& d) {
     default:
         return;
     }
+}
+
+void Link::serve(wire::Datagram& d) {
+    wire::Header h;
+    if (!wire::parse_header(d.bytes, h)) return;
+    if (h.op == static_cast<uint16_t>(wire::Op::WindowsGone))
+        serve_windows_gone(d);
+    else
+        serve_sent(d);
+}
+
+// Windows of this thread that went with a window of another thread (an owner whose process
+// ended): they get their WM_DESTROY, parents before children, then WM_NCDESTROY, and the
+// process forgets them, so no call reaches a dead window's procedure.
+void Link::serve_windows_gone(wire::Datagram& d) {
+    wire::Reader r(std::span<const uint8_t>(d.bytes).subspan(wire::kHeaderSize));
+    uint32_t n = r.u32();
+    std::vector<HWND> gone;
+    for (uint32_t i = 0; i < n && r.ok() && i < wire::kMaxText / 4; ++i) gone.push_back(to_hwnd(r.u32()));
+    if (!r.done()) return;
+    std::erase_if(gone, [](HWND h) { return !is_this_thread(h); });
+    for (auto it = gone.rbegin(); it != gone.rend(); ++it) call_local(*it, WM_DESTROY, 0, 0);
+    for (HWND h : gone) call_local(h, WM_NCDESTROY, 0, 0);
+    Process& p = process();
+    std::lock_guard g(p.lock);
+    for (HWND h : gone) p.windows.erase(from_hwnd(h));
 }
 
 void Link::serve_sent(wire::Datagram& d) {
@@ -187,7 +250,7 @@ wire::UniqueFd open_desktop(wire::Role role) {
         });
         return {};
     }
-    int fd = wire::connect_desktop(path);
+    int fd = wire::connect_desktop(path);  // sized to send the largest frame
     if (fd < 0) {
         std::fprintf(stderr, "w32: cannot reach the desktop at %s: %s\n", path, std::strerror(errno));
         return {};

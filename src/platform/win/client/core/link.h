@@ -42,15 +42,26 @@ class Link {
     void drain();
     // Serves the sent messages that were kept while waiting quietly.
     void serve_kept();
+    // Tells the desktop how many posted messages the thread took since it last said.
+    void report_taken(bool unless_few);
     int socket() const { return socket_.get(); }
     bool alive() const { return alive_; }
 
   private:
     bool receive_one(int timeout_ms);
     void take(wire::Datagram& d);
+    // A sent message or windows the desktop destroyed: both run window procedures.
+    void serve(wire::Datagram& d);
     void serve_sent(wire::Datagram& d);
+    void serve_windows_gone(wire::Datagram& d);
+    // Tells the desktop the thread waits with empty queues, once per change of what it saw.
+    void announce_waiting();
+    bool send(std::span<const uint8_t> frame);
     wire::UniqueFd socket_;
+    wire::ReceiveBuffer room_;
     wire::Role role_;
+    uint32_t frames_seen_ = 0;  // frames other than replies
+    std::optional<uint32_t> announced_;
     uint32_t next_seq_ = 1;
     std::map<uint32_t, Answer> answers_;
     std::deque<wire::Datagram> kept_sent_;

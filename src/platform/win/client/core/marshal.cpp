@@ -102,7 +102,12 @@ void unmarshal_results(UINT msg, WPARAM wp, LPARAM lp, LRESULT result,
         }
         break;
     case Shape::GetLine:
-        if (buffer && !out.empty()) std::memcpy(buffer, out.data(), out.size());
+        if (buffer && !out.empty()) {
+            // No more than the caller's buffer holds, whatever the other side sent.
+            WORD size = 0;
+            std::memcpy(&size, buffer, sizeof size);
+            std::memcpy(buffer, out.data(), std::min<std::size_t>(out.size(), size));
+        }
         break;
     case Shape::TwoOutInts:
         if (out.size() == 8) {
@@ -133,7 +138,8 @@ LRESULT receive_sent_message(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp,
         return call_local(hwnd, msg, wp, given ? reinterpret_cast<LPARAM>(text.c_str()) : 0);
     }
     case Shape::OutText: {
-        std::size_t size = std::min<std::size_t>(wp, kMaxBuffer);
+        // Room for the longest text the wire carries and its terminator.
+        std::size_t size = std::min<std::size_t>(wp, kMaxBuffer + 1);
         std::vector<char> buffer(size + 1, 0);
         LRESULT r = call_local(hwnd, msg, size, reinterpret_cast<LPARAM>(buffer.data()));
         std::size_t n = size ? ::strnlen(buffer.data(), size) : 0;

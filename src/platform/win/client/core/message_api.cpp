@@ -39,7 +39,10 @@ bool take_message(ThreadState& ts, MSG* out, HWND filter, UINT min, UINT max, bo
     for (auto it = ts.posted.begin(); it != ts.posted.end(); ++it) {
         if (!matches(it->msg, filter, min, max)) continue;
         *out = it->msg;
-        if (remove) ts.posted.erase(it);
+        if (remove) {
+            if (it->from_desktop) ts.posted_taken++;
+            ts.posted.erase(it);
+        }
         return true;
     }
     for (auto it = ts.input.begin(); it != ts.input.end(); ++it) {
@@ -76,6 +79,18 @@ bool take_message(ThreadState& ts, MSG* out, HWND filter, UINT min, UINT max, bo
     return false;
 }
 
+// Marks the thread as waiting for messages while it blocks in GetMessage or WaitMessage.
+class WaitingForMessages {
+  public:
+    explicit WaitingForMessages(ThreadState& ts) : ts_(ts) { ts_.waiting_for_messages = true; }
+    ~WaitingForMessages() { ts_.waiting_for_messages = false; }
+    WaitingForMessages(const WaitingForMessages&) = delete;
+    WaitingForMessages& operator=(const WaitingForMessages&) = delete;
+
+  private:
+    ThreadState& ts_;
+};
+
 }  // namespace
 
 }  // namespace w32::client
@@ -87,25 +102,30 @@ extern "C" {
 
 BOOL GetMessage(LPMSG msg, HWND hwnd, UINT min, UINT max) {
     auto& ts = thread_state();
+    if (!msg) return -1;
+    auto desktop_gone = [&] {
+        // The application ends as if told to quit, on this call and every later one.
+        *msg = MSG{};
+        msg->message = WM_QUIT;
+        return FALSE;
+    };
+    if (ts.link && !ts.link->alive()) return desktop_gone();
     Link* l = link();
-    if (!l || !msg) return -1;
+    if (!l) return -1;
     say_input_done(ts);
     for (;;) {
         l->drain();
         l->serve_kept();
         if (take_message(ts, msg, hwnd, min, max, true)) break;
-        if (!l->alive()) {
-            // The desktop is gone: the application ends as if told to quit.
-            *msg = MSG{};
-            msg->message = WM_QUIT;
-            return FALSE;
-        }
+        if (!l->alive()) return desktop_gone();
         std::size_t seen = ts.posted.size() + ts.input.size();
         uint64_t due = next_timer_due(ts);
         std::optional<uint64_t> deadline;
         if (due != UINT64_MAX) deadline = due;
+        WaitingForMessages waiting(ts);
         l->pump([&] { return ts.posted.size() + ts.input.size() != seen || ts.quit; }, deadline);
     }
+    l->report_taken(true);
     call_getmessage_hooks(msg, PM_REMOVE);
     ts.last = *msg;
     return msg->message != WM_QUIT;
@@ -120,6 +140,7 @@ BOOL PeekMessage(LPMSG msg, HWND hwnd, UINT min, UINT max, UINT flags) {
     l->drain();
     l->serve_kept();
     if (!take_message(ts, msg, hwnd, min, max, remove)) return FALSE;
+    l->report_taken(true);
     call_getmessage_hooks(msg, remove ? PM_REMOVE : PM_NOREMOVE);
     if (remove) ts.last = *msg;
     return TRUE;
@@ -134,6 +155,7 @@ BOOL WaitMessage(void) {
     uint64_t due = next_timer_due(ts);
     std::optional<uint64_t> deadline;
     if (due != UINT64_MAX) deadline = due;
+    WaitingForMessages waiting(ts);
     l->pump([&] { return ts.posted.size() + ts.input.size() != seen || ts.quit; }, deadline);
     return TRUE;
 }
@@ -150,7 +172,8 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wp, LPARAM lp) {
     w.u32(from_hwnd(hwnd)).u32(message).u64(wp).i64(lp);
     Answer a = request(w);
     if (!a.ok()) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        // A full queue refuses the post, as Win32 does at its quota; the reader goes on.
+        SetLastError(a.status == wire::Status::Quota ? ERROR_NOT_ENOUGH_QUOTA : ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
     return TRUE;

@@ -69,7 +69,9 @@ HANDLE CreateFileMapping(HANDLE file, void*, DWORD protect, DWORD size_high, DWO
     w.str(name ? name : "").u64(size);
     Answer a = request(w);
     if (!a.ok()) {
-        SetLastError(a.status == wire::Status::BadFrame ? ERROR_INVALID_PARAMETER : ERROR_NOT_ENOUGH_MEMORY);
+        SetLastError(a.status == wire::Status::BadFrame ? ERROR_INVALID_PARAMETER
+                     : a.status == wire::Status::Quota  ? ERROR_NOT_ENOUGH_QUOTA
+                                                        : ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
     bool existed = a.reader().u32() != 0;

@@ -80,6 +80,7 @@ Process& process();
 struct QueuedMessage {
     MSG msg{};
     bool input = false;
+    bool from_desktop = false;  // posted through the desktop, so counted by its quota
     std::vector<uint8_t> key_state;  // 256 bytes, for input
 };
 
@@ -104,9 +105,11 @@ struct ThreadState {
     MSG last{};
     std::vector<Timer> timers;
     AltNumpadComposer composer;
-    bool alt_alone = false;
-    bool arming_journal = false;  // installed a journal hook that is not called yet  // the last Alt key-up translated had no key in between
+    bool alt_alone = false;  // the last Alt key-up translated had no key in between
+    bool arming_journal = false;  // installed a journal hook that is not called yet
     int send_depth = 0;  // > 0 while a sent message is being served
+    uint32_t posted_taken = 0;  // desktop posts taken and not yet reported
+    bool waiting_for_messages = false;  // inside GetMessage or WaitMessage
 };
 
 ThreadState& thread_state();

@@ -142,7 +142,7 @@ HWND CreateWindowEx(DWORD exstyle, LPCSTR class_name, LPCSTR title, DWORD style,
     w.u32(!child && menu ? 1 : 0).u64(reinterpret_cast<uintptr_t>(instance));
     Answer a = request(w, Wait::Serving);
     if (!a.ok()) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        SetLastError(a.status == wire::Status::Quota ? ERROR_NOT_ENOUGH_QUOTA : ERROR_INVALID_WINDOW_HANDLE);
         return nullptr;
     }
     auto r = a.reader();
