@@ -225,6 +225,11 @@ TEST(Button, GroupBoxAndStaticAreTransparentToTheMouse) {
     // A group box takes no clicks itself.
     mouse_click(group);
     EXPECT_TRUE(parent.received().empty());
+    // The desktop routes a hardware click through the group box (above the button in
+    // z-order) to the button inside it.
+    controls_test::click_screen(inside);
+    EXPECT_TRUE(controls_test::pump_until([&] { return !parent.codes_from(push).empty(); }));
+    EXPECT_EQ(parent.codes_from(push), std::vector<int>{BN_CLICKED});
 }
 
 TEST(Button, HardwareClickReachesTheButton) {

@@ -402,6 +402,17 @@ TEST(Edit, KeyboardSelectionAndClipboardKeys) {
     for (char c : std::string("HELLO WORLD")) controls_test::tap(static_cast<BYTE>(c == ' ' ? VK_SPACE : c));
     ASSERT_TRUE(settles("hello world", {11, 11}));
 
+    // Shift with Right extends a selection from the anchor, as Shift with Left does.
+    controls_test::tap(VK_HOME);
+    ASSERT_TRUE(settles("hello world", {0, 0}));
+    controls_test::key_down(VK_SHIFT);
+    controls_test::tap(VK_RIGHT);
+    controls_test::tap(VK_RIGHT);
+    controls_test::key_up(VK_SHIFT);
+    EXPECT_TRUE(settles("hello world", {0, 2}));
+    controls_test::tap(VK_END);
+    ASSERT_TRUE(settles("hello world", {11, 11}));
+
     controls_test::key_down(VK_SHIFT);
     controls_test::tap(VK_LEFT);
     controls_test::tap(VK_LEFT);

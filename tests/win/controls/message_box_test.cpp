@@ -125,7 +125,7 @@ TEST(MessageBox, UnknownTypeFails) {
 
 // ---- a box in another process ----------------------------------------------------------
 
-enum class Action { Command, ClickNo, BmClickRetry, Enter, Escape, LetterR, TabSpace };
+enum class Action { Command, ClickNo, BmClickRetry, Enter, Escape, LetterR, TabSpace, TabEnter };
 
 struct RemoteCase {
     const char* name;
@@ -165,6 +165,10 @@ TEST_P(RemoteMessageBox, EndsWithTheChosenAnswer) {
         tap(VK_TAB);
         tap(VK_SPACE);
         break;
+    case Action::TabEnter:
+        tap(VK_TAB);
+        tap(VK_RETURN);
+        break;
     }
     ASSERT_TRUE(app.wait_exit(std::chrono::seconds(10)));
     EXPECT_EQ(app.exit_code(), c.answer);
@@ -179,7 +183,9 @@ INSTANTIATE_TEST_SUITE_P(
                       RemoteCase{"escape_cancel", MB_YESNOCANCEL, Action::Escape, IDCANCEL},
                       RemoteCase{"escape_only_button", MB_OK, Action::Escape, IDOK},
                       RemoteCase{"mnemonic", MB_ABORTRETRYIGNORE, Action::LetterR, IDRETRY},
-                      RemoteCase{"tab_space", MB_OKCANCEL, Action::TabSpace, IDCANCEL}),
+                      RemoteCase{"tab_space", MB_OKCANCEL, Action::TabSpace, IDCANCEL},
+                      // Enter presses the focused button, not the default one.
+                      RemoteCase{"tab_enter_focused", MB_YESNO, Action::TabEnter, IDNO}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

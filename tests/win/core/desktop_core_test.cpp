@@ -131,6 +131,38 @@ TEST(DesktopCore, NamedSectionsAreZeroFilledSharedAndEndWithTheirHolders) {
     CloseHandle(d);
 }
 
+TEST(DesktopCore, ANamedSectionLivesWhileAPeerStillHoldsIt) {
+    PrivateDesktop desktop;
+    HANDLE mine = CreateFileMapping(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 64, "held-by-two");
+    ASSERT_NE(mine, nullptr);
+    auto* view = static_cast<uint32_t*>(MapViewOfFile(mine, FILE_MAP_ALL_ACCESS, 0, 0, 0));
+    ASSERT_NE(view, nullptr);
+    view[3] = 0xBEEF;
+    // The peer opens the same section (creating it finds it) and keeps it mapped.
+    auto log = desktop.file("Holder.log");
+    auto& holder = desktop.start_app("w32peer", {"PeerHolder", "Holder", log.string(), "section", "held-by-two"});
+    ASSERT_TRUE(desktop.wait_for_text(log, "ready"));
+    UnmapViewOfFile(view);
+    CloseHandle(mine);
+    // Released here, still held there: the name and the contents stay.
+    HANDLE again = OpenFileMapping(FILE_MAP_READ, FALSE, "held-by-two");
+    ASSERT_NE(again, nullptr);
+    auto* seen = static_cast<uint32_t*>(MapViewOfFile(again, FILE_MAP_READ, 0, 0, 0));
+    ASSERT_NE(seen, nullptr);
+    EXPECT_EQ(seen[3], 0xBEEFu);
+    UnmapViewOfFile(seen);
+    CloseHandle(again);
+    // Its last holder gone, the section ends.
+    holder.kill_hard();
+    auto deadline = std::chrono::steady_clock::now() + 10s;
+    HANDLE left = nullptr;
+    while ((left = OpenFileMapping(FILE_MAP_READ, FALSE, "held-by-two")) && std::chrono::steady_clock::now() < deadline) {
+        CloseHandle(left);
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_EQ(left, nullptr);
+}
+
 TEST(DesktopCore, GlobalMessageHookCountsInEveryProcess) {
     PrivateDesktop desktop;
     HANDLE counter = CreateFileMapping(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 8, "w32-test-hook-count");
@@ -273,33 +305,89 @@ EVENTMSG mouse(UINT message, int x, int y, DWORD time) {
     return EVENTMSG{message, static_cast<UINT>(x), static_cast<UINT>(y), time, nullptr};
 }
 
-TEST(DesktopInput, DoubleClickOnlyWithinTheDoubleClickTime) {
+// Clicks at an offset from a starting point and a time; the starting point lies in the
+// client area or on the caption.
+struct Click {
+    int dx = 0, dy = 0;
+    DWORD time = 0;
+};
+
+struct DoubleClickCase {
+    const char* name;
+    bool class_takes_double_clicks;
+    bool on_caption;
+    std::vector<Click> clicks;  // a press and a release each
+    std::vector<std::string> expected;
+};
+
+void PrintTo(const DoubleClickCase& c, std::ostream* os) { *os << c.name; }
+
+class DoubleClicks : public ::testing::TestWithParam<DoubleClickCase> {};
+
+// A point of the peer's caption, found with the window's own hit test.
+POINT caption_point(HWND hwnd) {
+    RECT r;
+    GetWindowRect(hwnd, &r);
+    for (int y = r.top; y < r.bottom; ++y) {
+        int x = (r.left + r.right) / 2;
+        if (SendMessage(hwnd, WM_NCHITTEST, 0, MAKELPARAM(x, y)) == HTCAPTION) return {x, y};
+    }
+    return {r.left, r.top};
+}
+
+TEST_P(DoubleClicks, ComeWithinTimeAndDistanceAsTheClassAndAreaAllow) {
+    const DoubleClickCase& c = GetParam();
     w32test::DesktopOptions options;
     options.double_click_ms = 200;
     PrivateDesktop desktop(options);
-    Peer peer = start_peer(desktop, "Clicks", true);
+    Peer peer = start_peer(desktop, "Clicks", c.class_takes_double_clicks);
     RECT r;
     GetWindowRect(peer.hwnd, &r);
-    int x = r.left + 50, y = r.top + 60;
-    // Played events carry their own times, so the gap is exact without waiting for it.
-    play_and_wait({mouse(WM_LBUTTONDOWN, x, y, 1000), mouse(WM_LBUTTONUP, x, y, 1010),
-                   mouse(WM_LBUTTONDOWN, x, y, 1150), mouse(WM_LBUTTONUP, x, y, 1160),
-                   mouse(WM_LBUTTONDOWN, x, y, 5000), mouse(WM_LBUTTONUP, x, y, 5010),
-                   mouse(WM_LBUTTONDOWN, x, y, 5300), mouse(WM_LBUTTONUP, x, y, 5310)});
-    ASSERT_TRUE(desktop.wait_for_text(peer.log, "LBUTTONUP", 10s));
-    std::vector<std::string> got;
-    for (auto& line : events(peer.log)) got.push_back(line.substr(0, line.find(' ')));
-    std::vector<std::string> expected{"LBUTTONDOWN", "LBUTTONUP", "LBUTTONDBLCLK", "LBUTTONUP",
-                                      "LBUTTONDOWN", "LBUTTONUP", "LBUTTONDOWN",   "LBUTTONUP"};
-    ASSERT_TRUE(desktop.wait_for_text(peer.log, "LBUTTONDOWN", 10s));
-    auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (got.size() < expected.size() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(10ms);
-        got.clear();
-        for (auto& line : events(peer.log)) got.push_back(line.substr(0, line.find(' ')));
+    POINT start = c.on_caption ? caption_point(peer.hwnd) : POINT{r.left + 50, r.top + 60};
+    // Played events carry their own times, so the gaps are exact without waiting for them.
+    std::vector<EVENTMSG> played;
+    for (const Click& k : c.clicks) {
+        played.push_back(mouse(WM_LBUTTONDOWN, start.x + k.dx, start.y + k.dy, k.time));
+        played.push_back(mouse(WM_LBUTTONUP, start.x + k.dx, start.y + k.dy, k.time + 10));
     }
-    EXPECT_EQ(got, expected);
+    play_and_wait(played);
+    auto buttons = [&] {
+        std::vector<std::string> got;
+        for (auto& line : events(peer.log))
+            if (line.find("BUTTON") != std::string::npos) got.push_back(line.substr(0, line.find(' ')));
+        return got;
+    };
+    auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (buttons().size() < c.expected.size() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(buttons(), c.expected);
 }
+
+const std::vector<std::string> kDoubleClicked{"LBUTTONDOWN", "LBUTTONUP", "LBUTTONDBLCLK", "LBUTTONUP"};
+const std::vector<std::string> kTwoClicks{"LBUTTONDOWN", "LBUTTONUP", "LBUTTONDOWN", "LBUTTONUP"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DoubleClicks,
+    ::testing::Values(
+        DoubleClickCase{"within_the_time_and_then_not",
+                        true,
+                        false,
+                        {{0, 0, 1000}, {0, 0, 1150}, {0, 0, 5000}, {0, 0, 5300}},
+                        {"LBUTTONDOWN", "LBUTTONUP", "LBUTTONDBLCLK", "LBUTTONUP", "LBUTTONDOWN", "LBUTTONUP",
+                         "LBUTTONDOWN", "LBUTTONUP"}},
+        // Within half of SM_CXDOUBLECLK by SM_CYDOUBLECLK around the first press, and beyond.
+        DoubleClickCase{"within_the_distance", true, false, {{0, 0, 1000}, {2, -2, 1100}}, kDoubleClicked},
+        DoubleClickCase{"beyond_the_distance_across", true, false, {{0, 0, 1000}, {3, 0, 1100}}, kTwoClicks},
+        DoubleClickCase{"beyond_the_distance_down", true, false, {{0, 0, 1000}, {0, 3, 1100}}, kTwoClicks},
+        DoubleClickCase{"client_area_needs_the_class_style", false, false, {{0, 0, 1000}, {0, 0, 1100}},
+                        kTwoClicks},
+        // Non-client double clicks come whatever the class style.
+        DoubleClickCase{"caption_without_the_class_style",
+                        false,
+                        true,
+                        {{0, 0, 1000}, {0, 0, 1100}},
+                        {"NCLBUTTONDOWN", "NCLBUTTONUP", "NCLBUTTONDBLCLK", "NCLBUTTONUP"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DesktopInput, AltTabBringsTheOtherApplicationForwardWithTheFocus) {
     PrivateDesktop desktop;
@@ -427,6 +515,47 @@ TEST(DesktopInput, AHungApplicationDoesNotFreezeTheDesktop) {
     keybd_event('Y', 21, KEYEVENTF_KEYUP, 0);
     EXPECT_TRUE(desktop.wait_for_text(live.log, "KEYUP 0x59", 20s));
     EXPECT_EQ(GetForegroundWindow(), live.hwnd);
+    // The first send it missed marked it hung; the rest of the chain was not waited for.
+    std::string notes = desktop.server_log();
+    std::size_t missed = 0;
+    for (std::size_t at = 0; (at = notes.find("did not answer the desktop in time", at)) != std::string::npos; ++at)
+        ++missed;
+    EXPECT_EQ(missed, 1u) << notes;
 }
+
+// Hardware keys typed into the key logger, and the lParam of each message it got.
+struct KeyParamCase {
+    const char* name;
+    std::vector<std::pair<BYTE, bool>> keys;  // key, released
+    std::vector<std::string> logged;
+};
+
+void PrintTo(const KeyParamCase& c, std::ostream* os) { *os << c.name; }
+
+class KeyParams : public ::testing::TestWithParam<KeyParamCase> {};
+
+TEST_P(KeyParams, CarryRepeatScanAndTransitionBits) {
+    PrivateDesktop desktop;
+    auto log = desktop.file("keys.log");
+    desktop.start_app("demokeys", {"/log", log.string()});
+    HWND logger = desktop.wait_for_window("DemoKeys", "Key Logger");
+    ASSERT_NE(logger, nullptr);
+    ASSERT_TRUE(SetForegroundWindow(logger));
+    ASSERT_TRUE(desktop.wait_for_text(log, "WM_SETFOCUS"));
+    for (auto [vk, up] : GetParam().keys) keybd_event(vk, 0, up ? KEYEVENTF_KEYUP : 0, 0);
+    ASSERT_TRUE(desktop.wait_for_text(log, GetParam().logged.back()));
+    EXPECT_EQ(key_lines(log), GetParam().logged);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, KeyParams,
+    ::testing::Values(
+        // An auto-repeated key-down has bit 30 set: the key was down before.
+        KeyParamCase{"auto_repeat",
+                     {{'A', false}, {'A', false}, {'A', true}},
+                     {"WM_KEYDOWN wParam=0x41 lParam=0x001e0001", "WM_CHAR wParam=0x61 lParam=0x001e0001",
+                      "WM_KEYDOWN wParam=0x41 lParam=0x401e0001", "WM_CHAR wParam=0x61 lParam=0x401e0001",
+                      "WM_KEYUP wParam=0x41 lParam=0xc01e0001"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -48,6 +48,12 @@ LRESULT CALLBACK peer_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_LBUTTONDOWN: note("LBUTTONDOWN %lu %lu", LOWORD(lp), HIWORD(lp)); return 0;
     case WM_LBUTTONUP: note("LBUTTONUP %lu %lu", LOWORD(lp), HIWORD(lp)); return 0;
     case WM_LBUTTONDBLCLK: note("LBUTTONDBLCLK %lu %lu", LOWORD(lp), HIWORD(lp)); return 0;
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONUP:
+    case WM_NCLBUTTONDBLCLK:
+        note(msg == WM_NCLBUTTONDOWN ? "NCLBUTTONDOWN %lu" : msg == WM_NCLBUTTONUP ? "NCLBUTTONUP %lu" : "NCLBUTTONDBLCLK %lu",
+             static_cast<unsigned long>(wp));
+        return DefWindowProc(hwnd, msg, wp, lp);
     case WM_SETFOCUS: note("SETFOCUS", 0); return 0;
     case WM_SYSCOMMAND:
         note("SYSCOMMAND 0x%lx 0x%lx", static_cast<unsigned long>(wp), static_cast<unsigned long>(lp));
