@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -67,6 +69,7 @@ class Launcher {
         input_ = -1;
     }
     void signal(int signal_number) { kill(pid_, signal_number); }
+    pid_t pid() const { return pid_; }
 
     // Reads its output until `text` shows or `limit` passes.
     bool wait_for(const std::string &text, std::chrono::milliseconds limit = 15s) {
@@ -129,6 +132,26 @@ TEST(TerminalAgentLauncher, StopsTheAgentOnSigterm) {
     launcher.signal(SIGTERM);
     EXPECT_EQ(launcher.wait_exit(), 0) << launcher.output;
     EXPECT_NE(launcher.output.find("The Tarquill slave has been unloaded."), std::string::npos);
+}
+
+std::string proc_text(pid_t pid, const char *what) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/" + what);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// The launcher hands the password on but keeps none of it where others could look: its command
+// line shows "/R=" alone, and the password variables leave its environment. The command line's
+// password wins over the environment's (whose file does not even exist).
+TEST(TerminalAgentLauncher, KeepsNoPasswordInItsCommandLineOrEnvironment) {
+    std::vector<EnvironmentChange> environment = agent_environment(test_address(4, 4));
+    environment.push_back({"TQ_AGENT_PASSWORD_FILE", "/nonexistent/password"});
+    Launcher launcher({"ABC", "/R=Launched1234"}, environment);
+    ASSERT_TRUE(launcher.wait_for("$ ")) << launcher.output;
+    EXPECT_EQ(proc_text(launcher.pid(), "cmdline"),
+              launcher_program() + " ABC /R=" + std::string(1, '\0'));
+    EXPECT_EQ(proc_text(launcher.pid(), "environ").find("TQ_AGENT_PASSWORD"), std::string::npos);
+    launcher.type("\x04");
+    EXPECT_EQ(launcher.wait_exit(), 0) << launcher.output;
 }
 
 TEST(TerminalAgentLauncher, PassesTheExitStatusOnAndReportsWhatOutlivedTheProgram) {

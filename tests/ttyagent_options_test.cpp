@@ -129,27 +129,37 @@ TEST(TerminalAgentCommandLine, HelpAndInvalidOptions) {
              "Slave ID        ( 3 chars) = SAPoooooossssmmmmnnnnnnnnnnnnnnnnnnnnffffffffff\n",
              "Slave Field     (10 chars) = sssoooooovvvvddddnnnnnnnnnnnnnnnnnnnnCOMPAQ386S\n"
              "Notes:\n\t1. \"=\" The equal sign can be replaced by a dash (\"-\") or a space.\n",
+             "\t2. Without /R the password is taken from TQ_AGENT_PASSWORD,\n",
          })
         EXPECT_NE(help.find(line), std::string::npos) << line;
     EXPECT_EQ(tq::ttyagent::invalid_option_text("./ttyagent"),
               "\a\n./ttyagent: Invalid Option specified\n" + help);
 }
 
-TEST(TerminalAgentCommandLine, ThePasswordLeavesTheArguments) {
+// Where the password stands, so that it can leave the process list; argv itself is kept.
+TEST(TerminalAgentCommandLine, ThePasswordsPlaceIsKnown) {
     struct Case {
         std::vector<std::string> arguments;
-        int index;          // the argument that held the password
-        std::string shown;  // what the process list shows of it afterwards
+        std::vector<tq::secrets::ArgumentSecret> places;
     };
     const std::vector<Case> cases = {
-        {{"/R=hidden"}, 1, "/R="},
-        {{"/rhidden"}, 1, "/r"},
-        {{"ABC", "/R", "hidden"}, 3, ""},
+        {{"/R=hidden"}, {{1, 3}}},
+        {{"/rhidden"}, {{1, 2}}},
+        {{"/R-hidden"}, {{1, 3}}},
+        {{"ABC", "/R", "hidden"}, {{3, 0}}},
+        {{"/R"}, {}},
+        {{"/R", "/S=X"}, {}},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.arguments.front());
         Arguments arguments(c.arguments);
-        tq::ttyagent::parse_command_line(arguments.argc(), arguments.argv());
-        EXPECT_EQ(arguments.shown(c.index), c.shown);
+        CommandLine line = tq::ttyagent::parse_command_line(arguments.argc(), arguments.argv());
+        ASSERT_EQ(line.password_places.size(), c.places.size());
+        for (std::size_t i = 0; i < c.places.size(); ++i) {
+            EXPECT_EQ(line.password_places[i].index, c.places[i].index);
+            EXPECT_EQ(line.password_places[i].offset, c.places[i].offset);
+        }
+        EXPECT_EQ(arguments.shown(static_cast<int>(c.arguments.size())), c.arguments.back());
     }
 }
 

@@ -1,12 +1,16 @@
 // The agent's communications process against masters, well-behaved and not: one master at a
 // time, lengths beyond the packet, unknown requests, masters that vanish mid-request or
-// mid-reply, sequences out of step, password rules, keys stored for after the disconnect,
-// scan codes. After each the agent serves the next master as before.
+// mid-reply or fall silent, sequences out of step, password rules, keys stored for after the
+// disconnect, scan codes. After each the agent serves the next master as before.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +20,7 @@
 #include "platform/net/spx.h"
 #include "platform/net/unique_fd.h"
 #include "support/child_process.h"
+#include "ttyagent/host/pty_host.h"
 
 namespace {
 
@@ -62,6 +67,59 @@ void expect_serving(Ipv4Address address, const std::string &row = "") {
     EXPECT_EQ(screen->slave_type, 10);
 }
 
+// The inode of the socket listening on `address`:36897, from /proc/net/tcp; empty if none.
+std::string listening_inode(Ipv4Address address) {
+    std::ifstream table("/proc/net/tcp");
+    std::string line;
+    char wanted[32];
+    std::snprintf(wanted, sizeof wanted, "%08X:%04X", __builtin_bswap32(address.host_order),
+                  0x9021);
+    std::getline(table, line);  // heading
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
+        fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >>
+            timeout >> inode;
+        if (local == wanted && state == "0A") return inode;
+    }
+    return "";
+}
+
+// What the open descriptors of `pid` refer to ("socket:[123]", "/dev/ptmx", ...).
+std::vector<std::string> descriptor_targets(pid_t pid) {
+    std::vector<std::string> targets;
+    std::error_code ignored;
+    for (const auto &entry : std::filesystem::directory_iterator(
+             "/proc/" + std::to_string(pid) + "/fd", ignored))
+        targets.push_back(std::filesystem::read_symlink(entry.path(), ignored).string());
+    return targets;
+}
+
+bool holds(pid_t pid, std::string_view target_part) {
+    for (const std::string &target : descriptor_targets(pid))
+        if (target.find(target_part) != std::string::npos) return true;
+    return false;
+}
+
+// The agent's processes that hold its listening socket.
+std::vector<std::string> listening_processes(const AgentUnderTest &agent, Ipv4Address address) {
+    std::vector<std::string> names;
+    std::string inode = listening_inode(address);
+    if (inode.empty()) return names;
+    for (const auto &process : tq::ttyagent::host::living_in_session(agent.pid()))
+        if (holds(process.pid, "socket:[" + inode + "]")) names.push_back(process.name);
+    return names;
+}
+
+// How often `text` occurs in `output`.
+std::size_t occurrences(const std::string &output, std::string_view text) {
+    std::size_t count = 0;
+    for (std::size_t at = output.find(text); at != std::string::npos;
+         at = output.find(text, at + text.size()))
+        ++count;
+    return count;
+}
+
 class TerminalAgentServing : public ::testing::Test {
   protected:
     void start(int host, std::vector<std::string> arguments = {"/R"}) {
@@ -93,6 +151,84 @@ TEST_F(TerminalAgentServing, OneMasterAtATime) {
     first.disconnect();
     ASSERT_TRUE(second.connect()) << second.last_error();
     EXPECT_TRUE(second.screen());
+}
+
+// The SAP sender is a process of its own; it must not keep a copy of the listening socket
+// (a master could then be parked in its backlog instead of refused while another is served)
+// nor of the pseudo-terminal.
+TEST_F(TerminalAgentServing, AfterADisconnectOnlyTheAgentHoldsItsPort) {
+    start(11);
+    {
+        TestMaster first(address_);
+        ASSERT_TRUE(first.connect());
+        ASSERT_TRUE(first.screen());
+    }
+    pid_t sender = 0;
+    ASSERT_TRUE(tqtest::wait_until([&] {
+        sender = agent_->process_named("ttyagent-sapout");
+        return sender != 0 && agent_listening(address_);
+    }));
+    EXPECT_EQ(listening_processes(*agent_, address_), std::vector<std::string>{"ttyagent-comm"});
+    EXPECT_FALSE(holds(sender, "ptmx"));
+    EXPECT_FALSE(holds(sender, "socket:[" + listening_inode(address_) + "]"));
+
+    TestMaster second(address_);
+    ASSERT_TRUE(second.connect()) << second.last_error();
+    ASSERT_TRUE(second.screen());
+    TestMaster third(address_);
+    EXPECT_EQ(third.try_connect(), tq::net::kStatusErrnoBase | ECONNREFUSED);
+}
+
+// A client that connects and never completes a frame, or stops inside one, would hold the
+// agent for as long as it stays, every other master refused. It is dropped after a few
+// seconds; a master that sent whole frames may idle as long as it likes.
+TEST_F(TerminalAgentServing, AClientSilentBeforeAWholeFrameIsDropped) {
+    start(12);
+    struct Case {
+        const char *what;
+        std::size_t whole_frames;  // answered before the silence
+        std::size_t part;          // bytes of the next frame
+    };
+    const Case cases[] = {
+        {"a bare connect", 0, 0},
+        {"half a frame", 0, 200},
+        {"a whole frame, then half of the next", 1, 300},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        UniqueFd silent = raw_master(address_);
+        ASSERT_TRUE(silent);
+        wait_accepted(address_);
+        std::vector<std::uint8_t> frame(512, 0);
+        frame[1] = 10;  // answered with a cleared packet
+        for (std::size_t i = 0; i < c.whole_frames; ++i) {
+            frame[0] = static_cast<std::uint8_t>(i);
+            ASSERT_EQ(::send(silent.get(), frame.data(), frame.size(), MSG_NOSIGNAL), 512);
+            std::vector<std::uint8_t> reply(512);
+            ASSERT_EQ(::recv(silent.get(), reply.data(), reply.size(), MSG_WAITALL), 512);
+        }
+        if (c.part > 0)
+            ASSERT_EQ(::send(silent.get(), frame.data(), c.part, MSG_NOSIGNAL),
+                      static_cast<ssize_t>(c.part));
+        // The next master gets in (connect retries for 15 s) and the silent one is closed.
+        expect_serving(address_);
+        pollfd readable{silent.get(), POLLIN, 0};
+        ASSERT_EQ(::poll(&readable, 1, 10000), 1);
+        char byte;
+        EXPECT_EQ(::recv(silent.get(), &byte, 1, 0), 0);
+    }
+}
+
+TEST_F(TerminalAgentServing, AnIdleMasterWithWholeFramesKeepsTheAgent) {
+    start(13);
+    TestMaster master(address_);
+    ASSERT_TRUE(master.connect());
+    ASSERT_TRUE(master.screen());
+    // Longer than a silent client is given; nothing may have closed the connection.
+    TestMaster other(address_);
+    EXPECT_FALSE(tqtest::wait_until([&] { return other.try_connect() == 0; }, 8000ms));
+    auto screen = master.screen();
+    ASSERT_TRUE(screen) << master.last_error();
 }
 
 TEST_F(TerminalAgentServing, TheHeaderDescribesATerminalSlave) {
@@ -196,18 +332,33 @@ TEST_F(TerminalAgentServing, MastersThatVanish) {
     EXPECT_TRUE(master.wait_for_screen([](const DecodedScreen &s) { return s.has_row("still"); }));
 }
 
-TEST_F(TerminalAgentServing, ARequestOutOfSequenceIsReportedAndServed) {
+// Reported once per connection: a hostile master sending every frame out of step must not
+// flood the agent's terminal.
+TEST_F(TerminalAgentServing, ARequestOutOfSequenceIsReportedOncePerConnectionAndServed) {
     start(6);
-    UniqueFd master = raw_master(address_);
-    ASSERT_TRUE(master);
-    std::vector<std::uint8_t> frame(512, 0);
-    frame[0] = 9;
-    frame[1] = 10;
-    ASSERT_EQ(::send(master.get(), frame.data(), frame.size(), MSG_NOSIGNAL), 512);
-    std::vector<std::uint8_t> reply(512);
-    ASSERT_EQ(::recv(master.get(), reply.data(), reply.size(), MSG_WAITALL), 512);
-    EXPECT_EQ(reply[0], 0);
-    EXPECT_TRUE(agent_->wait_for_output("TA: recID is off.  Received 9 and expected 0\n"));
+    const std::string report = "TA: recID is off.  Received 9 and expected 0\n";
+    for (std::size_t connection = 1; connection <= 2; ++connection) {
+        SCOPED_TRACE(connection);
+        const std::size_t before = agent_->output().size();
+        {
+            UniqueFd master = raw_master(address_);
+            ASSERT_TRUE(master);
+            for (int i = 0; i < 3; ++i) {
+                std::vector<std::uint8_t> frame(512, 0);
+                frame[0] = 9;
+                frame[1] = 10;
+                ASSERT_EQ(::send(master.get(), frame.data(), frame.size(), MSG_NOSIGNAL), 512);
+                std::vector<std::uint8_t> reply(512);
+                ASSERT_EQ(::recv(master.get(), reply.data(), reply.size(), MSG_WAITALL), 512);
+                EXPECT_EQ(reply[0], i);
+            }
+        }
+        // The status line comes back after the disconnect, behind every report.
+        ASSERT_TRUE(tqtest::wait_until([&] {
+            return agent_->output().find(" [00000000/", before) != std::string::npos;
+        }));
+        EXPECT_EQ(occurrences(agent_->output().substr(before), report), 1u);
+    }
 }
 
 TEST_F(TerminalAgentServing, PasswordRulesHoldForEveryMaster) {
@@ -245,6 +396,41 @@ TEST_F(TerminalAgentServing, PasswordRulesHoldForEveryMaster) {
     ASSERT_TRUE(screen);
     EXPECT_TRUE(screen->has_row("allowed"));
     EXPECT_FALSE(screen->contains("intruder"));
+}
+
+// Locking, unlocking and renaming change what the directory shows about the slave: like keys,
+// they wait for the password.
+TEST_F(TerminalAgentServing, LockUnlockAndRenameWaitForThePassword) {
+    start(14, {"/R=Secret"});
+    const std::vector<std::uint8_t> name = {'R', 'E', 'N', 'A', 'M', 'E', 'D'};
+    {
+        TestMaster master(address_);
+        ASSERT_TRUE(master.connect());
+        for (std::uint8_t code : {8, 9, 21}) {
+            SCOPED_TRACE(static_cast<int>(code));
+            auto refused = master.request(code, code == 21 ? name : std::vector<std::uint8_t>{});
+            ASSERT_TRUE(refused) << master.last_error();
+            EXPECT_NE((*refused)[1], 0);
+            EXPECT_EQ((*refused)[10], 1);
+        }
+        auto check = master.request(34, {'s', 'e', 'c', 'r', 'e', 't'});
+        ASSERT_TRUE(check);
+        EXPECT_EQ((*check)[1], 0);
+        for (std::uint8_t code : {8, 9, 21}) {
+            SCOPED_TRACE(static_cast<int>(code));
+            auto done = master.request(code, code == 21 ? name : std::vector<std::uint8_t>{});
+            ASSERT_TRUE(done) << master.last_error();
+            EXPECT_EQ((*done)[1], 0);
+            EXPECT_EQ((*done)[10], 0);
+        }
+    }
+    // The new name is the one shown, and the next master is asked for the password again.
+    EXPECT_TRUE(agent_->wait_for_output("RENAMED [00000000/"));
+    TestMaster next(address_);
+    ASSERT_TRUE(next.connect());
+    auto refused = next.request(8);
+    ASSERT_TRUE(refused);
+    EXPECT_NE((*refused)[1], 0);
 }
 
 TEST_F(TerminalAgentServing, EndKeysAreTypedAfterTheDisconnect) {

@@ -26,6 +26,12 @@ namespace {
 using namespace agenttest;
 using tq::net::Ipv4Address;
 
+// What others see of a process: its command line, and for its owner its environment.
+std::string proc_text(pid_t pid, const char *what) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/" + what);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
 // Printed after the terminal's modes are restored, so the line end may come out as "\r\r\n".
 constexpr const char *kUnloaded = "The Tarquill slave has been unloaded.\r";
 
@@ -64,6 +70,8 @@ TEST(TerminalAgentSession, TypesWhatTheMasterSendsAndEndsOnCtrlD) {
     EXPECT_EQ(segment.shm_segsz, 2152u);
     EXPECT_EQ(segment.shm_perm.mode & 0777, 0600);
     EXPECT_EQ(segment.shm_perm.__key, IPC_PRIVATE);
+    // Marked for removal while the agent runs: the kernel frees it with the last process.
+    EXPECT_NE(segment.shm_perm.mode & SHM_DEST, 0);
     TestMaster master(address);
     ASSERT_TRUE(master.connect()) << master.last_error();
 
@@ -90,6 +98,23 @@ TEST(TerminalAgentSession, TypesWhatTheMasterSendsAndEndsOnCtrlD) {
     EXPECT_NE(agent.output().find(kUnloaded), std::string::npos);
     EXPECT_FALSE(raw(agent.terminal()));
     EXPECT_EQ(agent.leftovers(), "");
+}
+
+// Killed outright, every process at once, the agent has no shutdown to remove its segment: the
+// kernel frees it, since it was marked for removal as soon as it was attached.
+TEST(TerminalAgentSession, KillingEveryProcessLeavesNoSegment) {
+    AgentUnderTest agent(test_address(1, 9));
+    ASSERT_TRUE(agent.wait_for_shell());
+    ASSERT_EQ(tq::ttyagent::host::segments_created_by(agent.pid()).size(), 1u);
+    std::vector<tq::ttyagent::host::ProcessEntry> processes =
+        tq::ttyagent::host::living_in_session(agent.pid());
+    EXPECT_GE(processes.size(), 4u);  // start-up (input), communications, output, SAP sender
+    for (const auto &process : processes) ::kill(process.pid, SIGKILL);
+    EXPECT_TRUE(agent.wait_exit());
+    EXPECT_TRUE(tqtest::wait_until(
+        [&] { return tq::ttyagent::host::segments_created_by(agent.pid()).empty(); }));
+    // The shell, left without its terminal, may still be going; it is ended here.
+    EXPECT_EQ(agent.leftovers().find("segment"), std::string::npos);
 }
 
 TEST(TerminalAgentSession, SigtermEndsEveryProcessWhileAMasterIsConnected) {
@@ -188,20 +213,47 @@ TEST(TerminalAgentSession, SigtermAtThePasswordPromptLeavesNothing) {
     EXPECT_EQ(agent.leftovers(), "");
 }
 
-TEST(TerminalAgentSession, TheCommandLinePasswordLeavesTheProcessList) {
-    const Ipv4Address address = test_address(1, 8);
-    AgentUnderTest agent(address, {"ABC", "/R=Hidden"});
-    ASSERT_TRUE(agent.wait_for_shell());
-    std::ifstream file("/proc/" + std::to_string(agent.pid()) + "/cmdline");
-    std::string command_line((std::istreambuf_iterator<char>(file)),
-                             std::istreambuf_iterator<char>());
-    EXPECT_NE(command_line.find("ABC"), std::string::npos);
-    EXPECT_EQ(command_line.find("idden"), std::string::npos);
-    TestMaster master(address);
-    ASSERT_TRUE(master.connect());
-    auto screen = master.screen("hidden");
-    ASSERT_TRUE(screen);
-    EXPECT_FALSE(screen->password_refused);
+// The command line's password leaves the process list, its length included; the password
+// from the environment leaves the agent's environment, and its shell never sees it. Both
+// are accepted ignoring case, as any password.
+TEST(TerminalAgentSession, PasswordsLeaveNoTraceWhereOthersLook) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::vector<EnvironmentChange> environment;
+        std::string command_line;  // after the agent's path
+        std::string password;
+    };
+    const std::vector<Case> cases = {
+        {{"ABC", "/R=Hidden"}, {}, " ABC /R=", "hidden"},
+        {{"ABC", "/R", "Hidden12345"}, {}, " ABC /R", "HIDDEN12345"},
+        {{"ABC"}, {{"TQ_AGENT_PASSWORD", "From Env"}}, std::string("\0ABC", 4), "from env"},
+    };
+    int host = 8;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.command_line);
+        const Ipv4Address address = test_address(1, host);
+        host = host == 8 ? 32 : host + 1;
+        AgentUnderTest agent(address, c.arguments, c.environment);
+        ASSERT_TRUE(agent.wait_for_shell());
+        EXPECT_EQ(proc_text(agent.pid(), "cmdline"), agent_program() + c.command_line + '\0');
+        for (pid_t pid : {agent.pid(), agent.shell_pid()})
+            EXPECT_EQ(proc_text(pid, "environ").find("TQ_AGENT_PASSWORD"), std::string::npos);
+        TestMaster master(address);
+        ASSERT_TRUE(master.connect());
+        auto screen = master.screen(c.password);
+        ASSERT_TRUE(screen);
+        EXPECT_FALSE(screen->password_refused);
+    }
+}
+
+// An unreadable password file is a start-up failure: the agent never runs without the
+// password its operator meant to set.
+TEST(TerminalAgentSession, AnUnreadablePasswordFileStopsTheStart) {
+    AgentUnderTest agent(test_address(1, 35), {"ABC"},
+                         {{"TQ_AGENT_PASSWORD_FILE", "/nonexistent/password"}});
+    EXPECT_EQ(agent.wait_exit(), 1);
+    EXPECT_NE(agent.output().find("/nonexistent/password"), std::string::npos);
+    EXPECT_EQ(agent.leftovers(), "");
 }
 
 TEST(TerminalAgentSession, TheStatusLineShowsTheNameBuiltFromTheCommandLine) {

@@ -91,18 +91,26 @@ TEST_F(TerminalAgentRequests, RepliesCarryTheirOwnSequenceAndAnOffSequenceIsStil
     EXPECT_EQ(port_.reports, "");
 
     handle(session, keys("q"));  // sequence 300 % 256 = 44: in order
-    Packet off = keys("z");
-    off[0] = 99;
-    handle(session, off);
+    // Every frame out of step is served; only the first of the connection is reported.
+    for (std::uint8_t received : {99, 98, 97}) {
+        Packet off = keys("z");
+        off[0] = received;
+        handle(session, off);
+    }
     EXPECT_EQ(port_.reports, "TA: recID is off.  Received 99 and expected 45\n");
-    EXPECT_EQ(port_.typed, "qz");
+    EXPECT_EQ(port_.typed, "qzzz");
 
-    // A new master starts both sequences again.
+    // A new master starts both sequences again, and its first slip is reported again.
     session.begin();
     port_.sent.clear();
     sequence_ = 0;
     handle(session, request(10));
     EXPECT_EQ(port_.sent.back()[0], 0);
+    Packet off = request(10);
+    off[0] = 7;
+    handle(session, off);
+    EXPECT_EQ(port_.reports, "TA: recID is off.  Received 99 and expected 45\n"
+                             "TA: recID is off.  Received 7 and expected 1\n");
 }
 
 TEST_F(TerminalAgentRequests, AScreenReplyIsTheHeaderAndTheStream) {
@@ -172,6 +180,15 @@ TEST_F(TerminalAgentRequests, PasswordRules) {
     handle(session, keys("later\r", request::kEndKeys));
     EXPECT_EQ(port_.sent.back()[10], 1);
     EXPECT_FALSE(session.take_end_keys());
+    // Nor may the slave be locked, unlocked or renamed: status 1 and the flag, nothing done.
+    for (std::uint8_t code : {request::kLock, request::kUnlock, request::kNewName}) {
+        SCOPED_TRACE(static_cast<int>(code));
+        handle(session, request(code, "JUNK"));
+        EXPECT_EQ(port_.sent.back()[1], 1);
+        EXPECT_EQ(port_.sent.back()[10], 1);
+    }
+    EXPECT_TRUE(session.advertising_wanted());
+    EXPECT_EQ(session.sap_name(), "NAME");
 
     struct Case {
         std::string password;
@@ -202,6 +219,12 @@ TEST_F(TerminalAgentRequests, PasswordRules) {
     handle(session, keys("ok\r"));
     EXPECT_EQ(port_.typed, "ok\r");
     EXPECT_EQ(port_.sent.back()[10], 0);
+    handle(session, request(request::kNewName, "GIVEN"));
+    EXPECT_EQ(port_.sent.back()[1], 0);
+    EXPECT_EQ(session.sap_name(), "GIVEN");
+    handle(session, request(request::kLock));
+    EXPECT_EQ(port_.sent.back()[1], 0);
+    EXPECT_FALSE(session.advertising_wanted());
 
     // The next master has to give the password again.
     session.begin();

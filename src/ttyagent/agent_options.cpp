@@ -23,9 +23,6 @@ char *attached_value(char *argument) {
     return *rest != '\0' ? rest : nullptr;
 }
 
-void overwrite(char *text) {
-    std::memset(text, '\0', std::strlen(text));
-}
 
 }  // namespace
 
@@ -59,13 +56,19 @@ CommandLine parse_command_line(int argc, char **argv) {
         }
         // An option's value is never a name, and another option is never a value.
         char *value = attached_value(argument);
-        if (value == nullptr && i + 1 < argc && !is_option(argv[i + 1])) value = argv[++i];
+        int value_index = i;
+        if (value == nullptr && i + 1 < argc && !is_option(argv[i + 1])) {
+            value_index = ++i;
+            value = argv[value_index];
+        }
         std::string text = value != nullptr ? value : "";
         if (letter == 'S') {
             if (!text.empty()) result.whole_name = to_upper(text.substr(0, kWholeNameLimit));
         } else {
             result.password = to_upper(text.substr(0, kPasswordLimit));
-            if (value != nullptr) overwrite(value);
+            if (value != nullptr)
+                result.password_places.push_back(
+                    {value_index, static_cast<std::size_t>(value - argv[value_index])});
         }
     }
     if (slave_id) {
@@ -75,6 +78,14 @@ CommandLine parse_command_line(int argc, char **argv) {
     }
     if (slave_field) result.slave_field = to_upper(slave_field->substr(0, kSlaveFieldWidth));
     return result;
+}
+
+void hide_passwords(int argc, char **argv, const CommandLine &command_line) {
+    if (secrets::hide_in_process_list(argc, argv, command_line.password_places)) return;
+    for (const secrets::ArgumentSecret &place : command_line.password_places) {
+        char *value = argv[place.index] + place.offset;
+        std::memset(value, '\0', std::strlen(value));
+    }
 }
 
 std::string help_text() {
@@ -101,6 +112,10 @@ std::string help_text() {
     text += "Slave Field     (10 chars) = sssoooooovvvvddddnnnnnnnnnnnnnnnnnnnnCOMPAQ386S\n";
     text += "Notes:\n";
     text += "\t1. \"=\" The equal sign can be replaced by a dash (\"-\") or a space.\n";
+    // Beyond the classic text: the forms of the password that others cannot read.
+    text += std::string("\t2. Without /R the password is taken from ") + kPasswordVariable +
+            ",\n\t   or from the first line of the file " + kPasswordFileVariable +
+            " names;\n\t   unlike /R, other users cannot read either.\n";
     return text;
 }
 

@@ -7,6 +7,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/secrets/process_list.h"
 
 namespace tq::ttyagent {
 
@@ -15,6 +18,11 @@ inline constexpr std::size_t kSlaveFieldWidth = 10;
 inline constexpr std::size_t kWholeNameLimit = 48;  // "/S"
 inline constexpr std::size_t kStoredNameLimit = 49;
 inline constexpr std::size_t kPasswordLimit = 47;
+
+// The password's other ways in, which no other user can read (the command line they can):
+// the password itself, or a file whose first line is the password.
+inline constexpr const char *kPasswordVariable = "TQ_AGENT_PASSWORD";
+inline constexpr const char *kPasswordFileVariable = "TQ_AGENT_PASSWORD_FILE";
 
 struct CommandLine {
     enum class Action { kRun, kHelp, kInvalid };
@@ -26,13 +34,19 @@ struct CommandLine {
     std::optional<std::string> whole_name;  // "/S": the name as given, upper case
     // "/R": the password (upper case; empty = none). Unset: the agent asks for one.
     std::optional<std::string> password;
+    // Where the password stands in the arguments, to take it out of the process list.
+    std::vector<secrets::ArgumentSecret> password_places;
 };
 
 // Reads argv[1..]. Options are "/" and a letter (either case), their value after "=", "-"
 // or directly, or in the next argument when the option stands alone. The first and second
-// arguments are the slave ID and field unless they are options or an option's value. The
-// password of "/R" is overwritten in argv once copied, so the process list never shows it.
+// arguments are the slave ID and field unless they are options or an option's value. argv is
+// left as it is; password_places says where "/R" values stand.
 CommandLine parse_command_line(int argc, char **argv);
+
+// Takes the "/R" values out of what the process list shows; where that cannot be done, they
+// are overwritten in place.
+void hide_passwords(int argc, char **argv, const CommandLine &command_line);
 
 // The help text, as printed for "/H" and after an invalid option.
 std::string help_text();

@@ -14,6 +14,7 @@
 #include "platform/net/ipx_address.h"
 #include "platform/net/local_address.h"
 #include "platform/net/spx_listener.h"
+#include "platform/secrets/environment.h"
 #include "ttyagent/vt100/emulator.h"
 #include "ttyagent/serve/communications.h"
 #include "ttyagent/serve/sap_sender.h"
@@ -39,26 +40,23 @@ constexpr const char *kUnloadLine = "To unload slave, type CTRL-D at the shell p
 constexpr int kFailureExit = 1;
 constexpr int kAddressExit = comms_exit::kBind;
 
-// The segment of the screen block: removed on every way out of the start-up process; once
-// the processes run, its removal is the moment the agent reports itself unloaded.
-class SegmentRemoval {
+// Once the processes run, the agent reports itself unloaded on every way out, after the
+// terminal is restored.
+class UnloadNotice {
   public:
-    explicit SegmentRemoval(Segment &segment) : segment_(segment) {}
-    ~SegmentRemoval() { finish(); }
-    SegmentRemoval(const SegmentRemoval &) = delete;
-    SegmentRemoval &operator=(const SegmentRemoval &) = delete;
+    UnloadNotice() = default;
+    ~UnloadNotice() { announce(); }
+    UnloadNotice(const UnloadNotice &) = delete;
+    UnloadNotice &operator=(const UnloadNotice &) = delete;
 
-    void report_unload() { report_unload_ = true; }
-    void finish() {
-        if (segment_.id() < 0) return;
-        if (int error = segment_.remove())
-            say(with_number("Unable to remove shared memory id. Error is ", error));
-        if (report_unload_) say("The Tarquill slave has been unloaded.\r\n");
+    void arm() { armed_ = true; }
+    void announce() {
+        if (armed_) say("The Tarquill slave has been unloaded.\r\n");
+        armed_ = false;
     }
 
   private:
-    Segment &segment_;
-    bool report_unload_ = false;
+    bool armed_ = false;
 };
 
 std::string shell_path() {
@@ -125,8 +123,32 @@ std::optional<CommsSettings> learn_address() {
     return settings;
 }
 
+// The password when the command line gave none: from the environment, or the file it names
+// (either leaves the environment here, so the shell never inherits it). Unset: ask for it.
+// False after the message when the file cannot be read.
+bool take_password_from_environment(CommandLine &command_line) {
+    secrets::EnvironmentSecret secret = secrets::secret_from_environment(
+        kPasswordVariable, kPasswordFileVariable, secrets::AfterReading::kRemove);
+    if (command_line.password) return true;
+    switch (secret.source) {
+        case secrets::EnvironmentSecret::Source::kNone:
+            return true;
+        case secrets::EnvironmentSecret::Source::kValue:
+        case secrets::EnvironmentSecret::Source::kFile:
+            command_line.password = secret.value.substr(0, kPasswordLimit);
+            return true;
+        case secrets::EnvironmentSecret::Source::kUnreadableFile:
+            say_system_error(secret.file, secret.error);
+            say_error(std::string("Unable to read the password file named by ") +
+                      kPasswordFileVariable + "\n");
+            return false;
+    }
+    return false;
+}
+
 int run_agent(int argc, char **argv) {
     CommandLine command_line = parse_command_line(argc, argv);
+    hide_passwords(argc, argv, command_line);
     if (command_line.action == CommandLine::Action::kHelp) {
         say(help_text());
         return 1;
@@ -135,6 +157,7 @@ int run_agent(int argc, char **argv) {
         say(invalid_option_text(argv[0]));
         return 1;
     }
+    if (!take_password_from_environment(command_line)) return kFailureExit;
 
     // The terminate signal (and the interrupt and hang-up, which would otherwise end the
     // agent without its shutdown) end the agent through the shutdown. There are no
@@ -157,12 +180,18 @@ int run_agent(int argc, char **argv) {
         say(with_number("Unable to get shared memory. Error is ", segment.error()));
         return kFailureExit;
     }
-    SegmentRemoval removal(segment);
     SharedSegment *shared = segment.attach();
+    // Marked for removal at once: the other processes inherit this attachment when they are
+    // forked, and the kernel frees the segment with the last of them, however they end.
+    if (int error = segment.remove()) {
+        say(with_number("Unable to remove shared memory id. Error is ", error));
+        return kFailureExit;
+    }
     if (shared == nullptr) {
         say(with_number("Unable to attach to shared memory. Error is ", segment.error()));
         return kFailureExit;
     }
+    UnloadNotice unload;
     Emulator emulator(shared->screen);
     emulator.start();
     emulator.feed(std::string("\r\n") + kBannerLine + kUnloadLine);
@@ -193,14 +222,14 @@ int run_agent(int argc, char **argv) {
         return kFailureExit;  // the communications process is stopped on the way out
     }
     Segment::detach(shared);  // the children hold their own mappings
-    removal.report_unload();
+    unload.arm();
 
     int status = run_input(host, communications, output);
 
     output.stop(SIGTERM, 2 * kStopLimit);
     communications.stop(SIGTERM, 2 * kStopLimit);
     terminal.restore();
-    removal.finish();
+    unload.announce();
     return status;
 }
 

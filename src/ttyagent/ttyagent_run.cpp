@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/secrets/environment.h"
+#include "ttyagent/agent_options.h"
 #include "ttyagent/host/pty.h"
 #include "ttyagent/host/pty_host.h"
 #include "ttyagent/host/signals.h"
@@ -78,13 +80,24 @@ int run(int argc, char **argv) {
         }
         break;
     }
-    for (; first < argc; ++first) agent_argv.emplace_back(argv[first]);
+    // The agent's arguments as its own parser reads them (argv[first - 1] stands in for the
+    // program), so that a "/R" password leaves this process's command line too.
+    CommandLine agent_line = parse_command_line(argc - first + 1, argv + first - 1);
+    for (secrets::ArgumentSecret &place : agent_line.password_places) place.index += first - 1;
+    for (int i = first; i < argc; ++i) agent_argv.emplace_back(argv[i]);
+    hide_passwords(argc, argv, agent_line);
 
     host::become_subreaper();
     signals::install({SIGTERM, SIGINT, SIGHUP, SIGCHLD}, {SIGPIPE});
     host::AgentOnPty agent;
-    if (!agent.start(agent_argv)) {
-        std::string text = "ttyagent-run: " + agent_argv[0] + ": " + std::strerror(errno) + "\n";
+    bool started = agent.start(agent_argv);
+    int start_error = errno;
+    // The agent has its copy of the environment; this process keeps no password in its own.
+    secrets::secret_from_environment(kPasswordVariable, kPasswordFileVariable,
+                                     secrets::AfterReading::kRemove);
+    if (!started) {
+        std::string text =
+            "ttyagent-run: " + agent_argv[0] + ": " + std::strerror(start_error) + "\n";
         write_all(2, text);
         return kNotStarted;
     }

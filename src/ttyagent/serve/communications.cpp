@@ -5,7 +5,11 @@
 #include <poll.h>
 #include <signal.h>
 
+#include <chrono>
+#include <optional>
+#include <span>
 #include <string_view>
+#include <vector>
 
 #include "platform/net/spx_connection.h"
 #include "platform/net/spx_listener.h"
@@ -23,42 +27,61 @@ bool end_requested() {
     return signals::stop_requested();
 }
 
-// The session's way out: the master's connection and the pseudo-terminal.
+// The session's way out: the master's connection and the pseudo-terminal. The packets of one
+// reply are collected and go with one write when the request is handled, back to back.
 class ConnectionPort : public SessionPort {
   public:
     ConnectionPort(net::SpxConnection &connection, int pty_master)
         : connection_(connection), pty_master_(pty_master) {}
 
     SendOutcome send(const Packet &packet) override {
-        // Wait for room first: a master that stops reading must not keep the agent from
-        // ending when it is asked to.
-        for (;;) {
-            if (end_requested()) return SendOutcome::kGone;
-            pollfd writable{connection_.fd(), POLLOUT, 0};
-            if (signals::wait(&writable, 1, -1) > 0) break;
-        }
-        net::NetResult result = connection_.send_frame(packet);
-        switch (result.status) {
-            case net::NetStatus::kOk:
-                return SendOutcome::kSent;
-            case net::NetStatus::kDisconnected:
-            case net::NetStatus::kInterrupted:
-                return SendOutcome::kGone;
-            default:
-                failure_ = result;
-                return SendOutcome::kFailed;
-        }
+        pending_.insert(pending_.end(), packet.begin(), packet.end());
+        return SendOutcome::kSent;
     }
     void type(std::string_view bytes) override { write_all(pty_master_, bytes, end_requested); }
     void report(std::string_view text) override { say(text); }
+
+    // Sends what the last request produced. Waits for room in steps a signal ends: a master
+    // that stops reading must not keep the agent from ending when it is asked to.
+    SendOutcome flush() {
+        std::span<const std::uint8_t> left(pending_);
+        SendOutcome outcome = SendOutcome::kSent;
+        while (!left.empty()) {
+            if (end_requested()) {
+                outcome = SendOutcome::kGone;
+                break;
+            }
+            net::NetResult result = connection_.send_now(left);
+            if (result.status == net::NetStatus::kDisconnected) {
+                outcome = SendOutcome::kGone;
+                break;
+            }
+            if (!result.ok()) {
+                failure_ = result;
+                outcome = SendOutcome::kFailed;
+                break;
+            }
+            if (left.empty()) break;
+            pollfd writable{connection_.fd(), POLLOUT, 0};
+            signals::wait(&writable, 1, -1);
+        }
+        pending_.clear();
+        return outcome;
+    }
 
     const net::NetResult &failure() const { return failure_; }
 
   private:
     net::SpxConnection &connection_;
     int pty_master_;
+    std::vector<std::uint8_t> pending_;
     net::NetResult failure_;
 };
+
+// A master sends each request whole, right after it connects. A connection that has not
+// completed its first frame, or holds part of one, this long is a client that would keep
+// every other master out: it is dropped. An idle master whose frames came whole stays.
+constexpr std::chrono::seconds kPartFrameLimit{5};
 
 class Communications {
   public:
@@ -126,8 +149,11 @@ int Communications::run() {
     listener_.close();
     show_status();
     while (!end_requested()) {
+        // The sender needs neither the listening socket (a master could wait in its
+        // backlog while another is served) nor the pseudo-terminal.
         if (session_.advertising_wanted() && !sender_.running())
-            sender_ = start_sap_sender(session_.sap_name(), settings_.sap);
+            sender_ = start_sap_sender(session_.sap_name(), settings_.sap,
+                                       {listener_.fd(), settings_.pty_master});
         if (!listener_.is_listening() && !listen()) return comms_exit::kBind;
         if (int status = wait_for_master(); status != kAccepted) return status;
 
@@ -168,8 +194,11 @@ int Communications::wait_for_master() {
 }
 
 int Communications::serve() {
+    using Clock = std::chrono::steady_clock;
     ConnectionPort port(connection_, settings_.pty_master);
     Packet request;
+    // Since when the connection has owed the rest of a frame (from the accept: its first).
+    std::optional<Clock::time_point> owing_since = Clock::now();
     for (;;) {
         if (end_requested()) {
             connection_.close();
@@ -177,12 +206,25 @@ int Communications::serve() {
             return comms_exit::kDone;
         }
         reap_sender();
+        int timeout_ms = -1;
+        if (owing_since) {
+            auto left = std::chrono::ceil<std::chrono::milliseconds>(
+                *owing_since + kPartFrameLimit - Clock::now());
+            if (left.count() <= 0) {
+                disconnected();
+                return kDisconnected;
+            }
+            timeout_ms = static_cast<int>(left.count());
+        }
         pollfd readable{connection_.fd(), POLLIN, 0};
-        if (signals::wait(&readable, 1, -1) == 0) continue;
+        if (signals::wait(&readable, 1, timeout_ms) == 0) continue;
         net::NetResult result = connection_.receive_frame(request, 0);
         switch (result.status) {
-            case net::NetStatus::kOk:
-                switch (session_.handle(request, screen(), port)) {
+            case net::NetStatus::kOk: {
+                owing_since.reset();
+                SendOutcome outcome = session_.handle(request, screen(), port);
+                if (outcome == SendOutcome::kSent) outcome = port.flush();
+                switch (outcome) {
                     case SendOutcome::kSent:
                         continue;
                     case SendOutcome::kGone:
@@ -193,7 +235,10 @@ int Communications::serve() {
                         return comms_exit::kSend;
                 }
                 continue;
+            }
             case net::NetStatus::kTimedOut:  // a frame still in pieces
+                if (!owing_since && connection_.holds_part_frame()) owing_since = Clock::now();
+                continue;
             case net::NetStatus::kInterrupted:
                 continue;
             case net::NetStatus::kDisconnected:

@@ -2,6 +2,7 @@
 #include "ttyagent/serve/sap_sender.h"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -132,9 +133,14 @@ void SapRounds::withdraw(net::SapAdvertisement advertisement) {
     count_failure(result, true);
 }
 
-Child start_sap_sender(const std::string &name, const SapSettings &settings) {
+Child start_sap_sender(const std::string &name, const SapSettings &settings,
+                       std::initializer_list<int> not_its_own) {
     pid_t pid = fork_process("ttyagent-sapout");
-    if (pid == 0) end_process(run_sender(name, settings));
+    if (pid == 0) {
+        for (int fd : not_its_own)
+            if (fd >= 0) ::close(fd);
+        end_process(run_sender(name, settings));
+    }
     // A failed fork only costs this round's advertising.
     return Child(pid > 0 ? pid : 0);
 }

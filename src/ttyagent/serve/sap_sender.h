@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -71,7 +72,9 @@ class SapRounds {
     int failures_ = 0;
 };
 
-// Forks the sender process for `name`; the returned child is stopped with SIGTERM.
-Child start_sap_sender(const std::string &name, const SapSettings &settings);
+// Forks the sender process for `name`; the returned child is stopped with SIGTERM. The sender
+// closes the inherited descriptors `not_its_own` (negative ones are skipped) first.
+Child start_sap_sender(const std::string &name, const SapSettings &settings,
+                       std::initializer_list<int> not_its_own);
 
 }  // namespace tq::ttyagent

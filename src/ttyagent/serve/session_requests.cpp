@@ -33,6 +33,7 @@ void Session::begin() {
     receive_sequence_ = 0;
     send_sequence_ = 0;
     password_needed_ = !password_.empty();
+    sequence_reported_ = false;
 }
 
 void Session::check_password(const Packet &request) {
@@ -60,10 +61,22 @@ SendOutcome Session::cleared_reply(SessionPort &port) {
     return send(port);
 }
 
+// A request the password guards, refused: a cleared packet with status 1 and the password
+// flag, which tells the master why.
+SendOutcome Session::refused_reply(SessionPort &port) {
+    send_buffer_.fill(0);
+    send_buffer_[1] = 1;
+    send_buffer_[kPasswordFlagOffset] = 1;
+    return send(port);
+}
+
 SendOutcome Session::handle(const Packet &request, const ScreenBlock &screen, SessionPort &port) {
     if (request[0] == receive_sequence_) {
         ++receive_sequence_;
-    } else {
+    } else if (!sequence_reported_) {
+        // Once: a master out of step stays so, and one frame of it per line would let a
+        // hostile client flood the local terminal.
+        sequence_reported_ = true;
         char text[80];
         std::snprintf(text, sizeof text, "TA: recID is off.  Received %d and expected %d\n",
                       request[0], receive_sequence_);
@@ -81,15 +94,19 @@ SendOutcome Session::handle(const Packet &request, const ScreenBlock &screen, Se
         case request::kEndKeys:
             if (!password_needed_) end_keys_ = request;
             return reply(port, 0, password_needed_);
+        // What the directory shows of the slave is guarded like its keyboard.
         case request::kLock:
+            if (password_needed_) return refused_reply(port);
             advertising_wanted_ = false;
             return cleared_reply(port);
         case request::kUnlock:
+            if (password_needed_) return refused_reply(port);
             advertising_wanted_ = true;
             return cleared_reply(port);
         case request::kCleared:
             return cleared_reply(port);
         case request::kNewName:
+            if (password_needed_) return refused_reply(port);
             sap_name_ = field_text(request, kNameOffset, kStoredNameLimit);
             return reply(port, 0, false);
         case request::kPasswordCheck:

@@ -47,7 +47,9 @@ class Session {
     // master before may have been the only one that knew it.
     void begin();
 
-    // Handles one request; stops at the first packet that could not be sent.
+    // Handles one request; stops at the first packet that could not be sent. While the
+    // password is needed, keys are not typed and locking, unlocking and renaming are refused
+    // (status 1, byte 10 = 1). A request out of sequence is reported once per connection.
     SendOutcome handle(const Packet &request, const ScreenBlock &screen, SessionPort &port);
 
     // The keys of the last request 4, once; the caller types them after the disconnect.
@@ -62,6 +64,7 @@ class Session {
     SendOutcome send(SessionPort &port);
     SendOutcome reply(SessionPort &port, std::uint8_t status, bool password_refused);
     SendOutcome cleared_reply(SessionPort &port);
+    SendOutcome refused_reply(SessionPort &port);
 
     std::string password_;
     std::string sap_name_;
@@ -69,6 +72,7 @@ class Session {
     bool advertising_wanted_ = true;
     std::uint8_t receive_sequence_ = 0;
     std::uint8_t send_sequence_ = 0;
+    bool sequence_reported_ = false;  // the connection's first out-of-step request was shown
     Packet send_buffer_{};
     std::optional<Packet> end_keys_;
 };
