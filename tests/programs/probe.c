@@ -14,6 +14,8 @@
  *   silent          LowMasterInit with the silent start-up flag, then tqMasterQuit(0)
  *   screen-wait     MyMasterInit (connects to /SLAVE=), creates --ready=PATH, then asks
  *                   for screens until the program is stopped
+ *   rename          MyMasterInit (/SLAVE= or /LOCK=), tqChangeSAPStr(--name=NAME), then
+ *                   tqMasterQuit(0), which unlocks what /LOCK= locked
  */
 #include <stdio.h>
 #include <string.h>
@@ -44,6 +46,12 @@ int main(int argc, char **argv) {
         FILE *ready = fopen(option(argc, argv, "--ready="), "w");
         if (ready) fclose(ready);
         for (;;) tqGetScreen();
+    }
+    if (strcmp(action, "rename") == 0) {
+        if (MyMasterInit(argc, argv, NULL, "probe\n") != 0) return 8;
+        if (tqChangeSAPStr(option(argc, argv, "--name=")) != 0) return 7;
+        tqMasterQuit(0);
+        return 0;
     }
     TQQUITHOOK hook = strcmp(action, "hook-error") == 0 ? failing_hook : NULL;
     short flags = strcmp(action, "silent") == 0 ? TQ_STARTUP_SILENT : 0;

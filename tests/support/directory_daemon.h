@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/directory/directory_client.h"
+#include "platform/directory/zvcal.h"
 #include "platform/net/ipv4_address.h"
 #include "support/child_process.h"
 
@@ -40,5 +41,20 @@ private:
     RunningChild child_;
     bool ready_ = false;
 };
+
+// How many advertised slaves the directory of this process lists under `pattern`.
+inline int listed_slaves(const char *pattern) {
+    std::uint16_t connection = 0;
+    if (tq::directory::ZVGetDefaultConnectionID(&connection) != 0) return 0;
+    int count = 0;
+    std::int32_t object = -1;
+    char name[48];
+    std::uint16_t type;
+    std::uint8_t properties, flags, security;
+    while (tq::directory::ZVScanObject(connection, pattern, tq::directory::kSlaveObjectType,
+                                       &object, name, &type, &properties, &flags, &security) == 0)
+        ++count;
+    return count;
+}
 
 }  // namespace tqtest

@@ -202,6 +202,8 @@ constexpr std::array kSignatures{
     MessageSignature{449, ""},
     MessageSignature{454, ""},
     MessageSignature{460, "ss"},         // slave identifier, what was wrong
+    MessageSignature{461, "-"},          // environment variable of the default password
+    MessageSignature{462, "-"},          // environment variable of its file
     MessageSignature{utility(9), "-"},   // negative answer word
     MessageSignature{utility(14), "-"},  // affirmative answer word
 };

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/secrets/environment.h"
+#include "platform/secrets/process_list.h"
 #include "tqmaster/core/master_state.h"
 #include "tqmaster/core/reporting.h"
 #include "text/dbcs.h"
@@ -18,6 +20,7 @@ namespace {
 
 constexpr std::size_t kMaxFileName = 99;
 constexpr std::size_t kMaxPassword = 47;
+constexpr short kPasswordFileUnreadable = 1147;
 
 bool is_separator_char(const char *p, const char *blank, const char *equals) {
     std::size_t n = text::char_size(p);
@@ -41,6 +44,37 @@ short given_twice(int message_number, short error_number, const char *program_pa
 short store_file_name(std::string &destination, const char *value, short open_error) {
     if (std::strlen(value) > kMaxFileName) return fail_with(6, open_error, {value});
     destination = value;
+    return 0;
+}
+
+// The default slave password, taken before any slave is locked, wherever /PASSWORD stands:
+// the first /PASSWORD argument (then hidden from the process list), else the environment's
+// variable (message 461) or the first line of the file its second one (462) names. The
+// variables stay set, for a restart and for the program's children.
+short take_default_password(int argc, char **argv) {
+    auto &startup = master().startup;
+    std::string value_variable = message(461);
+    std::string file_variable = message(462);
+    secrets::EnvironmentSecret from_environment = secrets::secret_from_environment(
+        value_variable.c_str(), file_variable.c_str(), secrets::AfterReading::kKeep);
+    for (int i = 1; i < argc; ++i) {
+        const char *value = catalogue_value(argv[i], 431);
+        if (value == nullptr) continue;
+        startup.default_password = std::string(value).substr(0, kMaxPassword);
+        const secrets::ArgumentSecret place{i, static_cast<std::size_t>(value - argv[i])};
+        secrets::hide_in_process_list(argc, argv, {&place, 1});
+        return 0;
+    }
+    switch (from_environment.source) {
+        case secrets::EnvironmentSecret::Source::kNone:
+            break;
+        case secrets::EnvironmentSecret::Source::kValue:
+        case secrets::EnvironmentSecret::Source::kFile:
+            startup.default_password = from_environment.value.substr(0, kMaxPassword);
+            break;
+        case secrets::EnvironmentSecret::Source::kUnreadableFile:
+            return fail_with(6, kPasswordFileUnreadable, {from_environment.file.c_str()});
+    }
     return 0;
 }
 
@@ -131,6 +165,7 @@ short second_option_pass(int argc, char **argv) {
 
 short third_option_pass(int argc, char **argv, bool &registered) {
     auto &startup = master().startup;
+    if (take_default_password(argc, argv) != 0) return -1;
     for (int i = 1; i < argc; ++i) {
         const char *argument = argv[i];
         if (catalogue_value(argument, 357)) {
@@ -150,10 +185,9 @@ short third_option_pass(int argc, char **argv, bool &registered) {
             if (startup.slave_seen) return given_twice(91, 1034, argv[0]);
             startup.slave_seen = true;
             if (lock_by_name(value, registered) == -1) return -1;
-        } else if (const char *value = catalogue_value(argument, 431)) {
+        } else if (catalogue_value(argument, 431)) {
             if (startup.password_seen) return given_twice(434, 1141, argv[0]);
             startup.password_seen = true;
-            startup.default_password = std::string(value).substr(0, kMaxPassword);
         }
     }
     return 0;

@@ -24,6 +24,9 @@ constexpr int kLockedDuringLock = 2;
 constexpr std::uint8_t kLockRequest = 8;
 constexpr std::uint8_t kUnlockRequest = 9;
 constexpr std::uint8_t kRenameRequest = 21;
+constexpr std::uint8_t kPasswordCheck = 34;
+constexpr std::size_t kPayloadOffset = 2;
+constexpr std::size_t kPayloadSize = 510;
 
 auto &slaves() { return master().slaves; }
 SlaveRecord &record(short index) { return slaves().records[static_cast<std::size_t>(index)]; }
@@ -33,6 +36,19 @@ SlaveRecord &record(short index) { return slaves().records[static_cast<std::size
 int exchange(std::uint8_t code) {
     if (session::exchange(code) != 0) return -1;
     return session::reply_packet()[1];
+}
+
+// A slave with a password refuses to be locked, unlocked or renamed until the connection has
+// given it: the password goes first, when the program has one for the slave (`given`, else
+// the slave's own or the default one). 0, or -1 when the exchange failed (after its message);
+// a refused password leaves the next request to be refused.
+int present_password(short index, const std::string &given = {}) {
+    std::string password = given.empty() ? slave_password(index) : given;
+    if (password.empty()) return 0;
+    PacketBytes request = session::request_packet();
+    std::fill(request.begin() + kPayloadOffset, request.end(), 0);
+    put_text(request, kPayloadOffset, password, kPayloadSize);
+    return exchange(kPasswordCheck) < 0 ? -1 : 0;
 }
 
 // Positions 1-3, 4-9, 10-13, 14-17 and 38-47 of a SAP name; positions past its end are empty.
@@ -91,9 +107,10 @@ void reconnect(short previous) {
         connect_as_current(previous, nullptr);
 }
 
-// Registers an advertised object and locks it; 1 locked, 0 not (refused or unreachable),
-// -1 to abort the whole operation.
-int lock_one(std::uint16_t connection, const char *name) {
+// Registers an advertised object and locks it, presenting `password` (when empty, the one
+// the program has for it) first; 1 locked, 0 not (refused or unreachable), -1 to abort the
+// whole operation.
+int lock_one(std::uint16_t connection, const char *name, const std::string &password) {
     AddressLookup address = look_up_address(connection, name);
     if (address.message) return fail_with(address.message, address.error);
     std::string full = name;
@@ -105,7 +122,7 @@ int lock_one(std::uint16_t connection, const char *name) {
         record(index).state = 1;
         return 0;
     }
-    int status = exchange(kLockRequest);
+    int status = present_password(index, password) == 0 ? exchange(kLockRequest) : -1;
     tqShutDownConnection();
     if (status < 0) return -1;
     if (status != 0) {
@@ -125,7 +142,7 @@ short turn_advertising(const char *identifier, std::uint8_t request) {
     if (index == -1) return -1;
     short result = -1;
     if (connect_as_current(index, nullptr) == 0) {
-        int status = exchange(request);
+        int status = present_password(index) == 0 ? exchange(request) : -1;
         tqShutDownConnection();
         // A slave that refuses to stop advertising is locked by someone else: not ours.
         result = status == 0 ? 0 : -1;
@@ -134,6 +151,42 @@ short turn_advertising(const char *identifier, std::uint8_t request) {
     if (before == -1) record(index).state = 1;
     reconnect(previous);
     return result;
+}
+
+// tqLockSlaves, presenting `password` (when not empty) to every slave it locks.
+short lock_slaves(const char *name_pattern, short count, short force,
+                  const std::string &password) {
+    short previous = slaves().current;
+    std::string pattern = std::string(name_pattern ? name_pattern : "").substr(0, 47);
+    text::upper_in_place(pattern.data());
+    short remaining = count;
+    std::uint16_t connection = 0;
+    bool directory = zv::ZVGetDefaultConnectionID(&connection) == 0;
+    std::int32_t object = -1;
+    while (directory && remaining > 0) {
+        char name[48] = {};
+        std::uint16_t type = 0;
+        std::uint8_t has_properties = 0, flags = 0, security = 0;
+        if (zv::ZVScanObject(connection, pattern.c_str(), zv::kSlaveObjectType, &object, name,
+                             &type, &has_properties, &flags, &security) != 0)
+            break;
+        name[47] = '\0';
+        int locked = lock_one(connection, name, password);
+        if (locked < 0) {
+            release_locked_during_lock();
+            reconnect(previous);
+            return -1;
+        }
+        remaining = static_cast<short>(remaining - locked);
+    }
+    if (remaining > 0 && !force) {
+        release_locked_during_lock();
+        reconnect(previous);
+        return fail_with(441, 1145, {static_cast<int>(count), ""});
+    }
+    keep_locked_during_lock();
+    reconnect(previous);
+    return static_cast<short>(count - remaining);
 }
 
 }  // namespace
@@ -172,37 +225,7 @@ short tqSwitchSlave(short index) {
 }
 
 short tqLockSlaves(const char *name_pattern, short count, short force) {
-    short previous = tq::slaves().current;
-    std::string pattern = std::string(name_pattern ? name_pattern : "").substr(0, 47);
-    tq::text::upper_in_place(pattern.data());
-    short remaining = count;
-    std::uint16_t connection = 0;
-    bool directory = tq::zv::ZVGetDefaultConnectionID(&connection) == 0;
-    std::int32_t object = -1;
-    while (directory && remaining > 0) {
-        char name[48] = {};
-        std::uint16_t type = 0;
-        std::uint8_t has_properties = 0, flags = 0, security = 0;
-        if (tq::zv::ZVScanObject(connection, pattern.c_str(), tq::zv::kSlaveObjectType, &object,
-                                 name, &type, &has_properties, &flags, &security) != 0)
-            break;
-        name[47] = '\0';
-        int locked = tq::lock_one(connection, name);
-        if (locked < 0) {
-            tq::release_locked_during_lock();
-            tq::reconnect(previous);
-            return -1;
-        }
-        remaining = static_cast<short>(remaining - locked);
-    }
-    if (remaining > 0 && !force) {
-        tq::release_locked_during_lock();
-        tq::reconnect(previous);
-        return tq::fail_with(441, 1145, {static_cast<int>(count), ""});
-    }
-    tq::keep_locked_during_lock();
-    tq::reconnect(previous);
-    return static_cast<short>(count - remaining);
+    return tq::lock_slaves(name_pattern, count, force, {});
 }
 
 short tqTimeOutLockSlaves(const char *name_pattern, short count, short seconds) {
@@ -230,9 +253,10 @@ short tqTimeOutLockSlaves(const char *name_pattern, short count, short seconds) 
 short tqUnlockSlave(short index) {
     short previous = tq::slaves().current;
     if (tq::connect_as_current(index, nullptr) != 0) return -1;
-    int status = tq::exchange(tq::kUnlockRequest);
+    int status = tq::present_password(index) == 0 ? tq::exchange(tq::kUnlockRequest) : -1;
     tqShutDownConnection();
-    if (status < 0) return -1;
+    // A slave that refused (the password given was not its own) is still locked.
+    if (status != 0) return -1;
     tq::record(index).state = 1;
     if (previous != index) tq::reconnect(previous);
     return 0;
@@ -256,7 +280,9 @@ short tqAttachSlaveWithPassword(const char *name_pattern, const char *password) 
     tq::text::upper_in_place(name.data());
     short index = tqTryToGetFirstSlaveIDUsingName(name.c_str());
     if (index == -1) {
-        if (tqLockSlaves(name.c_str(), 1, 0) < 1) return tq::fail_with(371, 1113, {name.c_str()});
+        // The slave is asked for its password before it is locked, so it goes first.
+        if (tq::lock_slaves(name.c_str(), 1, 0, password ? password : "") < 1)
+            return tq::fail_with(371, 1113, {name.c_str()});
         index = tqTryToGetFirstSlaveIDUsingName(name.c_str());
         if (index == -1) return -1;
     }
@@ -280,6 +306,7 @@ short tqTurnOnSAP(const char *identifier) { return tq::turn_advertising(identifi
 short tqTurnOffSAP(const char *identifier) { return tq::turn_advertising(identifier, tq::kLockRequest); }
 
 short tqChangeSAPStr(const char *new_name) {
+    if (tq::slaves().current >= 0 && tq::present_password(tq::slaves().current) != 0) return -1;
     tq::PacketBytes request = tq::session::request_packet();
     std::fill(request.begin() + 2, request.begin() + 52, 0);
     tq::put_text(request, 2, new_name ? new_name : "", 50);

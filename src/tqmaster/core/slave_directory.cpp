@@ -115,6 +115,14 @@ short check_slave_index(short index) {
     return 0;
 }
 
+std::string slave_password(short index) {
+    const auto &list = records();
+    if (index >= 0 && static_cast<std::size_t>(index) < list.size() &&
+        !list[static_cast<std::size_t>(index)].password.empty())
+        return list[static_cast<std::size_t>(index)].password;
+    return master().startup.default_password;
+}
+
 }  // namespace tq
 
 using tq::master;

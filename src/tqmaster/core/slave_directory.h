@@ -19,4 +19,8 @@ bool advertised_name_matches(const char *name, const char *identifier);
 // Fails with message 225 / error 1008 unless the index names a record in use; 0 when it does.
 short check_slave_index(short index);
 
+// The password the program gives the slave: its own, else the default one (command line or
+// environment). Empty when there is none.
+std::string slave_password(short index);
+
 }  // namespace tq
