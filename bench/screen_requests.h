@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <string>
 
 #include "raw_round_trip.h"
 
@@ -20,7 +21,8 @@ inline void measure_screen_requests(benchmark::State &state, const char *identif
     }
     short index = tqRegisterSlave(identifier, "", "", "", "", "");
     if (tqSwitchSlave(index) != 0) {
-        state.SkipWithError("cannot connect to the slave");
+        std::string error = "cannot connect to the slave: error " + std::to_string(tqGetErrno());
+        state.SkipWithError(error.c_str());
         return;
     }
     auto start = std::chrono::steady_clock::now();

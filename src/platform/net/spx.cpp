@@ -67,9 +67,12 @@ int fail_connection(SpxControlBlock &block, std::uint32_t status) {
     return finish(block, status);
 }
 
-// Drains the wake-up first, so a wake-up written after the flag was taken cannot leave the
-// eventfd readable for good (which would turn the next wait into a busy loop).
-bool take_interrupt(SpxControlBlock &block) {
+// Takes an interrupt: drains the wake-up first, then clears the flag. The eventfd is read
+// only when the flag is set or a wait saw it readable (every check reading it cost a system
+// call per frame); a wake-up written after its flag was taken is drained by the wait that
+// sees it, so it never turns the next waits into a busy loop.
+bool take_interrupt(SpxControlBlock &block, bool wakeup_readable) {
+    if (!wakeup_readable && !block.interrupted.load()) return false;
     std::uint64_t count;
     [[maybe_unused]] ssize_t drained = ::read(block.wakeup.get(), &count, sizeof count);
     return block.interrupted.exchange(false);
@@ -82,7 +85,7 @@ enum class Wait { kReady, kTimedOut, kInterrupted };
 Wait wait_for(SpxControlBlock &block, short events, int timeout_ms) {
     pollfd fds[2] = {{block.connection.get(), events, 0}, {block.wakeup.get(), POLLIN, 0}};
     int ready = ::poll(fds, 2, timeout_ms);
-    if (take_interrupt(block)) return Wait::kInterrupted;
+    if (take_interrupt(block, ready > 0 && fds[1].revents != 0)) return Wait::kInterrupted;
     if (ready > 0 && fds[0].revents != 0) return Wait::kReady;
     return Wait::kTimedOut;
 }
@@ -342,7 +345,7 @@ bool SpxPeerEnded(SpxControlBlock *block) {
 
 int SpxCheckRequestComplete(SpxControlBlock *block, int wait_ms) {
     if (block == nullptr || block->pending == SpxControlBlock::Request::kNone) return 0;
-    if (take_interrupt(*block)) return fail_connection(*block, kStatusConnectionGone);
+    if (take_interrupt(*block, false)) return fail_connection(*block, kStatusConnectionGone);
     WaitBudget budget(wait_ms < 0 ? -1 : wait_ms);
     if (block->pending == SpxControlBlock::Request::kEstablish)
         return continue_establish(*block, budget);
