@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/net/byte_order.h"
+
 namespace tq::directory {
 namespace {
 
@@ -12,24 +14,6 @@ constexpr char kReplyMagic[4] = {'T', 'Q', 'D', 'A'};
 constexpr std::size_t kNameOffset = 16;
 constexpr std::size_t kAddressOffset = 64;
 constexpr std::size_t kHopsOffset = 76;
-
-void put_u16(std::uint8_t *bytes, std::uint16_t value) {
-    bytes[0] = static_cast<std::uint8_t>(value >> 8);
-    bytes[1] = static_cast<std::uint8_t>(value);
-}
-
-void put_u32(std::uint8_t *bytes, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
-}
-
-std::uint16_t get_u16(const std::uint8_t *bytes) {
-    return static_cast<std::uint16_t>((bytes[0] << 8) | bytes[1]);
-}
-
-std::uint32_t get_u32(const std::uint8_t *bytes) {
-    return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) |
-           (std::uint32_t{bytes[2]} << 8) | std::uint32_t{bytes[3]};
-}
 
 void put_name(std::uint8_t *field, std::string_view name) {
     std::memset(field, 0, kNameFieldSize);
@@ -51,10 +35,10 @@ bool valid_operation(std::uint8_t value) {
 RequestDatagram encode_request(const DirectoryRequest &request) {
     RequestDatagram datagram{};
     std::memcpy(datagram.data(), kRequestMagic, 4);
-    put_u32(&datagram[4], request.request_id);
+    net::store_be32(&datagram[4], request.request_id);
     datagram[8] = static_cast<std::uint8_t>(request.operation);
-    put_u16(&datagram[10], request.service_type);
-    put_u32(&datagram[12], static_cast<std::uint32_t>(request.object_id));
+    net::store_be16(&datagram[10], request.service_type);
+    net::store_be32(&datagram[12], static_cast<std::uint32_t>(request.object_id));
     put_name(&datagram[kNameOffset], request.name);
     return datagram;
 }
@@ -64,10 +48,10 @@ std::optional<DirectoryRequest> decode_request(std::span<const std::uint8_t> dat
         !valid_operation(datagram[8]) || datagram[9] != 0)
         return std::nullopt;
     DirectoryRequest request;
-    request.request_id = get_u32(&datagram[4]);
+    request.request_id = net::load_be32(&datagram[4]);
     request.operation = static_cast<Operation>(datagram[8]);
-    request.service_type = get_u16(&datagram[10]);
-    request.object_id = static_cast<std::int32_t>(get_u32(&datagram[12]));
+    request.service_type = net::load_be16(&datagram[10]);
+    request.object_id = static_cast<std::int32_t>(net::load_be32(&datagram[12]));
     request.name = get_name(&datagram[kNameOffset]);
     return request;
 }
@@ -75,14 +59,14 @@ std::optional<DirectoryRequest> decode_request(std::span<const std::uint8_t> dat
 ReplyDatagram encode_reply(const DirectoryReply &reply) {
     ReplyDatagram datagram{};
     std::memcpy(datagram.data(), kReplyMagic, 4);
-    put_u32(&datagram[4], reply.request_id);
+    net::store_be32(&datagram[4], reply.request_id);
     datagram[8] = static_cast<std::uint8_t>(reply.operation);
     datagram[9] = reply.found ? 0 : 1;
-    put_u16(&datagram[10], reply.service_type);
-    put_u32(&datagram[12], static_cast<std::uint32_t>(reply.object_id));
+    net::store_be16(&datagram[10], reply.service_type);
+    net::store_be32(&datagram[12], static_cast<std::uint32_t>(reply.object_id));
     put_name(&datagram[kNameOffset], reply.name);
     std::memcpy(&datagram[kAddressOffset], reply.address.data(), reply.address.size());
-    put_u16(&datagram[kHopsOffset], reply.hops);
+    net::store_be16(&datagram[kHopsOffset], reply.hops);
     return datagram;
 }
 
@@ -91,14 +75,14 @@ std::optional<DirectoryReply> decode_reply(std::span<const std::uint8_t> datagra
         !valid_operation(datagram[8]) || datagram[9] > 1)
         return std::nullopt;
     DirectoryReply reply;
-    reply.request_id = get_u32(&datagram[4]);
+    reply.request_id = net::load_be32(&datagram[4]);
     reply.operation = static_cast<Operation>(datagram[8]);
     reply.found = datagram[9] == 0;
-    reply.service_type = get_u16(&datagram[10]);
-    reply.object_id = static_cast<std::int32_t>(get_u32(&datagram[12]));
+    reply.service_type = net::load_be16(&datagram[10]);
+    reply.object_id = static_cast<std::int32_t>(net::load_be32(&datagram[12]));
     reply.name = get_name(&datagram[kNameOffset]);
     std::memcpy(reply.address.data(), &datagram[kAddressOffset], reply.address.size());
-    reply.hops = get_u16(&datagram[kHopsOffset]);
+    reply.hops = net::load_be16(&datagram[kHopsOffset]);
     return reply;
 }
 

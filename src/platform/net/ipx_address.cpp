@@ -1,6 +1,8 @@
 // Conversions between 12-byte IPX addresses, IPv4 addresses and slave identifier text.
 #include "platform/net/ipx_address.h"
 
+#include "platform/net/byte_order.h"
+
 namespace tq::net {
 namespace {
 
@@ -36,23 +38,18 @@ bool parse_hex_bytes(std::string_view digits, std::uint8_t *bytes) {
 
 IpxAddress make_ipx_address(std::uint32_t network, Ipv4Address node, std::uint16_t socket) {
     IpxAddress address{};
-    for (int i = 0; i < 4; ++i) address[i] = static_cast<std::uint8_t>(network >> (24 - 8 * i));
-    for (int i = 0; i < 4; ++i)
-        address[kIpxNodeOffset + 2 + i] =
-            static_cast<std::uint8_t>(node.host_order >> (24 - 8 * i));
-    address[kIpxSocketOffset] = static_cast<std::uint8_t>(socket >> 8);
-    address[kIpxSocketOffset + 1] = static_cast<std::uint8_t>(socket & 0xFF);
+    store_be32(address.data(), network);
+    store_be32(address.data() + kIpxNodeOffset + 2, node.host_order);
+    store_be16(address.data() + kIpxSocketOffset, socket);
     return address;
 }
 
 std::uint32_t ipx_network(const std::uint8_t address[kIpxAddressSize]) {
-    return (std::uint32_t{address[0]} << 24) | (std::uint32_t{address[1]} << 16) |
-           (std::uint32_t{address[2]} << 8) | std::uint32_t{address[3]};
+    return load_be32(address);
 }
 
 std::uint16_t ipx_socket(const std::uint8_t address[kIpxAddressSize]) {
-    return static_cast<std::uint16_t>((address[kIpxSocketOffset] << 8) |
-                                      address[kIpxSocketOffset + 1]);
+    return load_be16(address + kIpxSocketOffset);
 }
 
 std::optional<Ipv4Address> ipv4_from_node(const std::uint8_t node[6]) {
@@ -81,8 +78,7 @@ std::optional<IpxAddress> parse_identifier(std::string_view text, std::uint16_t 
     if (!parse_hex_bytes(text.substr(0, 8), address.data()) ||
         !parse_hex_bytes(text.substr(9), address.data() + kIpxNodeOffset))
         return std::nullopt;
-    address[kIpxSocketOffset] = static_cast<std::uint8_t>(socket >> 8);
-    address[kIpxSocketOffset + 1] = static_cast<std::uint8_t>(socket & 0xFF);
+    store_be16(address.data() + kIpxSocketOffset, socket);
     return address;
 }
 

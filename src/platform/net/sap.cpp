@@ -4,17 +4,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/net/byte_order.h"
+
 namespace tq::net {
 namespace {
-
-void put_u16(std::uint8_t *bytes, std::uint16_t value) {
-    bytes[0] = static_cast<std::uint8_t>(value >> 8);
-    bytes[1] = static_cast<std::uint8_t>(value & 0xFF);
-}
-
-std::uint16_t get_u16(const std::uint8_t *bytes) {
-    return static_cast<std::uint16_t>((bytes[0] << 8) | bytes[1]);
-}
 
 }  // namespace
 
@@ -30,23 +23,23 @@ std::string SapAdvertisement::name_text() const {
 
 SapDatagram build_sap_datagram(const SapAdvertisement &advertisement) {
     SapDatagram datagram{};
-    put_u16(&datagram[0], advertisement.operation);
-    put_u16(&datagram[2], advertisement.service_type);
+    store_be16(&datagram[0], advertisement.operation);
+    store_be16(&datagram[2], advertisement.service_type);
     std::memcpy(&datagram[kSapNameOffset], advertisement.name.data(), kSapNameSize);
     std::memcpy(&datagram[kSapAddressOffset], advertisement.address.data(), kIpxAddressSize);
-    put_u16(&datagram[kSapHopsOffset], advertisement.hops);
+    store_be16(&datagram[kSapHopsOffset], advertisement.hops);
     return datagram;
 }
 
 std::optional<SapAdvertisement> parse_sap_datagram(std::span<const std::uint8_t> datagram) {
     if (datagram.size() != kSapAdvertisementSize) return std::nullopt;
     SapAdvertisement advertisement;
-    advertisement.operation = get_u16(&datagram[0]);
+    advertisement.operation = load_be16(&datagram[0]);
     if (advertisement.operation != kSapGeneralResponse) return std::nullopt;
-    advertisement.service_type = get_u16(&datagram[2]);
+    advertisement.service_type = load_be16(&datagram[2]);
     std::memcpy(advertisement.name.data(), &datagram[kSapNameOffset], kSapNameSize);
     std::memcpy(advertisement.address.data(), &datagram[kSapAddressOffset], kIpxAddressSize);
-    advertisement.hops = get_u16(&datagram[kSapHopsOffset]);
+    advertisement.hops = load_be16(&datagram[kSapHopsOffset]);
     return advertisement;
 }
 

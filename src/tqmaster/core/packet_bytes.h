@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/net/byte_order.h"
+
 namespace tq {
 
 inline constexpr std::size_t kPacketSize = 512;
@@ -18,18 +20,17 @@ using ConstPacketBytes = std::span<const std::uint8_t, kPacketSize>;
 
 inline void put_u16(PacketBytes packet, std::size_t offset, std::uint16_t value) {
     if (offset + 2 > kPacketSize) return;
-    packet[offset] = static_cast<std::uint8_t>(value & 0xFF);
-    packet[offset + 1] = static_cast<std::uint8_t>(value >> 8);
+    net::store_le16(packet.data() + offset, value);
 }
 
 inline void put_u32(PacketBytes packet, std::size_t offset, std::uint32_t value) {
-    put_u16(packet, offset, static_cast<std::uint16_t>(value & 0xFFFF));
-    put_u16(packet, offset + 2, static_cast<std::uint16_t>(value >> 16));
+    if (offset + 4 > kPacketSize) return;
+    net::store_le32(packet.data() + offset, value);
 }
 
 inline std::uint16_t get_u16(ConstPacketBytes packet, std::size_t offset) {
     if (offset + 2 > kPacketSize) return 0;
-    return static_cast<std::uint16_t>(packet[offset] | packet[offset + 1] << 8);
+    return net::load_le16(packet.data() + offset);
 }
 
 // Writes at most `field_size` - 1 bytes of text and a NUL at offset.
