@@ -1,10 +1,13 @@
 // A cross-process SendMessage round trip (this process -> w32desk -> the window's process and
 // back) beside a raw round trip of 64 bytes over the same kind of socket (AF_UNIX
 // SOCK_SEQPACKET) to a forked echo process, so the cost the desktop adds shows as a ratio.
+// The two kinds run in alternating rounds of equal length, and each is reported by its
+// fastest round, so that a busy machine slows both alike and the ratio stays steady.
 #include <benchmark/benchmark.h>
 
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -12,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -21,9 +25,13 @@
 
 namespace {
 
-double g_raw_ns = 0;   // nanoseconds per raw round trip, from the last run
-double g_send_ns = 0;  // nanoseconds per SendMessage round trip, from the last run
+constexpr int kRounds = 9;
+constexpr benchmark::IterationCount kTripsPerRound = 3000;
+
+std::vector<double> g_raw_ns;   // nanoseconds per raw round trip, one entry per round
+std::vector<double> g_send_ns;  // nanoseconds per SendMessage round trip, one entry per round
 HWND g_echo_window = nullptr;
+int g_raw_socket = -1;  // this end of the socket pair to the raw echo process
 
 // A child process that exits with its parent's benchmark run: killed and reaped on scope end.
 struct Child {
@@ -106,17 +114,16 @@ bool start_echo_window(Child& child) {
     return ok;
 }
 
-void record(benchmark::State& state, std::chrono::steady_clock::duration elapsed, double& out) {
+void record(benchmark::State& state, std::chrono::steady_clock::duration elapsed, std::vector<double>& out) {
     if (state.iterations() == 0) return;
-    out = std::chrono::duration<double, std::nano>(elapsed).count() /
-          static_cast<double>(state.iterations());
+    out.push_back(std::chrono::duration<double, std::nano>(elapsed).count() /
+                  static_cast<double>(state.iterations()));
 }
 
-void BM_RawSeqpacketRoundTrip(benchmark::State& state) {
+// A forked process that echoes every datagram back on its end of a socket pair.
+bool start_raw_echo(Child& echo) {
     int pair[2];
-    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0)
-        return state.SkipWithError("socketpair failed");
-    Child echo;
+    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0) return false;
     echo.pid = ::fork();
     if (echo.pid == 0) {
         ::close(pair[0]);
@@ -127,22 +134,26 @@ void BM_RawSeqpacketRoundTrip(benchmark::State& state) {
         }
     }
     ::close(pair[1]);
+    g_raw_socket = pair[0];
+    return echo.pid > 0;
+}
+
+void raw_round(benchmark::State& state) {
     char out[64], in[64];
     std::memset(out, 'x', sizeof out);
     auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        if (::write(pair[0], out, sizeof out) != sizeof out || ::read(pair[0], in, sizeof in) != sizeof in) {
+        if (::write(g_raw_socket, out, sizeof out) != sizeof out ||
+            ::read(g_raw_socket, in, sizeof in) != sizeof in) {
             state.SkipWithError("echo failed");
-            break;
+            return;
         }
         benchmark::DoNotOptimize(in);
     }
     record(state, std::chrono::steady_clock::now() - start, g_raw_ns);
-    ::close(pair[0]);
 }
-BENCHMARK(BM_RawSeqpacketRoundTrip)->UseRealTime();
 
-void BM_SendMessageRoundTrip(benchmark::State& state) {
+void send_round(benchmark::State& state) {
     if (SendMessage(g_echo_window, WM_USER, 41, 0) != 42)
         return state.SkipWithError("the echo window does not answer");
     WPARAM i = 0;
@@ -151,14 +162,12 @@ void BM_SendMessageRoundTrip(benchmark::State& state) {
         LRESULT r = SendMessage(g_echo_window, WM_USER, i, 0);
         if (r != static_cast<LRESULT>(i + 1)) {
             state.SkipWithError("wrong answer");
-            break;
+            return;
         }
         ++i;
     }
     record(state, std::chrono::steady_clock::now() - start, g_send_ns);
-    if (g_raw_ns > 0) state.counters["x_raw"] = g_send_ns / g_raw_ns;
 }
-BENCHMARK(BM_SendMessageRoundTrip)->UseRealTime();
 
 }  // namespace
 
@@ -175,7 +184,10 @@ int main(int argc, char** argv) {
         // takes the processes of its clients (this one included) with it.
         Child desktop;
         Child echo_window;
-        if (!start_desktop(socket_path, desktop)) {
+        Child raw_echo;
+        if (!start_raw_echo(raw_echo)) {
+            std::fprintf(stderr, "send_message_bench: the raw echo process did not start\n");
+        } else if (!start_desktop(socket_path, desktop)) {
             std::fprintf(stderr, "send_message_bench: w32desk did not start\n");
         } else {
             ::setenv("W32_DESKTOP", socket_path.c_str(), 1);
@@ -183,10 +195,21 @@ int main(int argc, char** argv) {
             if (!start_echo_window(echo_window)) {
                 std::fprintf(stderr, "send_message_bench: the echo window did not appear\n");
             } else {
+                for (int round = 0; round < kRounds; ++round) {
+                    std::string n = std::to_string(round);
+                    benchmark::RegisterBenchmark(("RawSeqpacketRoundTrip/round:" + n).c_str(), raw_round)
+                        ->Iterations(kTripsPerRound)->UseRealTime();
+                    benchmark::RegisterBenchmark(("SendMessageRoundTrip/round:" + n).c_str(), send_round)
+                        ->Iterations(kTripsPerRound)->UseRealTime();
+                }
                 benchmark::RunSpecifiedBenchmarks();
-                if (g_raw_ns > 0 && g_send_ns > 0)
-                    std::printf("SendMessage round trip %.0f ns, raw round trip %.0f ns: %.1fx\n",
-                                g_send_ns, g_raw_ns, g_send_ns / g_raw_ns);
+                if (!g_raw_ns.empty() && !g_send_ns.empty()) {
+                    double raw = *std::min_element(g_raw_ns.begin(), g_raw_ns.end());
+                    double send = *std::min_element(g_send_ns.begin(), g_send_ns.end());
+                    std::printf("fastest of %zu rounds each: SendMessage round trip %.0f ns, raw round trip "
+                                "%.0f ns: %.2fx\n",
+                                std::min(g_raw_ns.size(), g_send_ns.size()), send, raw, send / raw);
+                }
                 status = 0;
             }
         }

@@ -185,6 +185,8 @@ TEST(WindowLife, WaitIdleWaitsForABusyApplication) {
     EXPECT_EQ(busy_wait.exit_status, 1) << busy_wait.out << busy_wait.err;
     std::ofstream(busy.log.string() + ".wake").put('\n');
     ASSERT_TRUE(desktop.wait_for_text(busy.log, "awake"));
+    // A message sent to it and answered from its wait leaves it waiting.
+    SendMessage(busy.hwnd, WM_USER + 12, 0, 0);
     auto idle_wait = desktop.ctl({"wait-idle", "--timeout", "10000"});
     EXPECT_EQ(idle_wait.exit_status, 0) << idle_wait.out << idle_wait.err;
 }

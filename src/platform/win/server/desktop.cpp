@@ -205,6 +205,7 @@ void Desktop::send_to(ConnId conn, wire::Writer& w, std::vector<wire::UniqueFd> 
     std::memcpy(&op, out.frame.data() + 4, sizeof op);
     if (op != static_cast<uint16_t>(wire::Op::Reply)) {
         c->frames_out++;
+        c->answer_resumes_waiting = c->waiting && op == static_cast<uint16_t>(wire::Op::Sent);
         c->waiting = false;
     }
     if (!c->socket) return;  // in-process (fuzzing) connection: nowhere to write

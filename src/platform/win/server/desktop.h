@@ -71,6 +71,9 @@ struct Connection {
     uint32_t posted_queued = 0;  // posted messages sent to it and not yet reported taken
     uint32_t frames_out = 0;     // frames other than replies sent to it
     bool waiting = false;        // said it waits for messages, and nothing was sent since
+    // A message was sent to it while it waited: its answer, if nothing else comes between,
+    // puts it back to waiting (so a waiting thread need not say so after every send).
+    bool answer_resumes_waiting = false;
 };
 
 // Bounds on what one thread or process can make the desktop hold; each is refused with the

@@ -13,6 +13,7 @@
 #include <strings.h>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <utility>
 
 namespace w32::server {
 
@@ -802,6 +803,7 @@ void Desktop::handle_frame(ConnId conn, wire::Datagram& datagram) {
     }
     c->unresponsive = false;
     c->waiting = false;
+    bool resumes_waiting = std::exchange(c->answer_resumes_waiting, false);
     // Descriptors are never expected from a client.
     datagram.fds.clear();
     Reader r(std::span<const uint8_t>(datagram.bytes).subspan(wire::kHeaderSize));
@@ -826,7 +828,10 @@ void Desktop::handle_frame(ConnId conn, wire::Datagram& datagram) {
     case Op::WindowFromPoint: return q.window_from_point();
     case Op::Post: return q.post();
     case Op::Send: return q.send_message();
-    case Op::SendReply: return q.send_reply();
+    case Op::SendReply:
+        q.send_reply();
+        if (Connection* still = connection(conn); still && resumes_waiting) still->waiting = true;
+        return;
     case Op::PostedTaken: {
         uint32_t taken = r.u32();
         if (r.done()) c->posted_queued -= std::min(taken, c->posted_queued);

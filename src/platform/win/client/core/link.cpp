@@ -29,6 +29,7 @@ Link::Link(wire::UniqueFd socket, wire::Role role) : socket_(std::move(socket)),
 bool Link::send(std::span<const uint8_t> frame) {
     if (frame.size() > wire::kMaxFrame) return false;
     if (wire::send_frame(socket_.get(), frame, {}, false) != wire::IoResult::Done) alive_ = false;
+    ++frames_sent_;
     return alive_;
 }
 
@@ -121,14 +122,17 @@ void Link::serve_kept() {
 
 // Waits up to timeout_ms (-1 forever) for one frame and takes it; false when nothing came.
 bool Link::receive_one(int timeout_ms) {
-    pollfd p{socket_.get(), POLLIN, 0};
-    int n;
-    do {
-        n = ::poll(&p, 1, timeout_ms);
-    } while (n < 0 && errno == EINTR);
-    if (n <= 0) return false;
+    // Waiting for ever or not at all needs no poll: the receive itself blocks or not.
+    if (timeout_ms > 0) {
+        pollfd p{socket_.get(), POLLIN, 0};
+        int n;
+        do {
+            n = ::poll(&p, 1, timeout_ms);
+        } while (n < 0 && errno == EINTR);
+        if (n <= 0) return false;
+    }
     wire::Datagram d;
-    auto r = wire::receive_frame(socket_.get(), room_, d, true);
+    auto r = wire::receive_frame(socket_.get(), room_, d, timeout_ms >= 0);
     if (r == wire::IoResult::WouldBlock) return false;
     if (r != wire::IoResult::Done) {
         alive_ = false;
@@ -147,7 +151,9 @@ void Link::take(wire::Datagram& d) {
     case wire::Op::Reply: {
         Answer a;
         a.status = static_cast<wire::Status>(r.u32());
-        a.payload.assign(d.bytes.begin() + wire::kHeaderSize + 4, d.bytes.end());
+        // A reply too short for its status is an answer that says nothing.
+        if (!r.ok()) a.status = wire::Status::BadFrame;
+        if (r.ok()) a.payload.assign(d.bytes.begin() + wire::kHeaderSize + 4, d.bytes.end());
         a.fds = std::move(d.fds);
         answers_[h.reply_to] = std::move(a);
         return;
@@ -228,6 +234,10 @@ void Link::serve_sent(wire::Datagram& d) {
     if (!r.done()) return;
     std::vector<uint8_t> out;
     auto& ts = thread_state();
+    // Served straight from a wait it had announced: if serving changes nothing else, the
+    // desktop takes the answer as the thread waiting again, and it need not say so.
+    bool from_announced_wait = ts.waiting_for_messages && announced_ && *announced_ + 1 == frames_seen_;
+    uint32_t seen = frames_seen_, sent = frames_sent_;
     ++ts.send_depth;
     LRESULT result = receive_sent_message(hwnd, msg, wp, lp, blob, out);
     --ts.send_depth;
@@ -235,6 +245,9 @@ void Link::serve_sent(wire::Datagram& d) {
     wire::Writer w(wire::Op::SendReply);
     w.u32(id).i64(result).bytes(out);
     post(w);
+    if (from_announced_wait && frames_seen_ == seen && frames_sent_ == sent + 1 && ts.posted.empty() &&
+        ts.input.empty() && kept_sent_.empty())
+        announced_ = frames_seen_;
 }
 
 namespace {

@@ -61,6 +61,7 @@ class Link {
     wire::ReceiveBuffer room_;
     wire::Role role_;
     uint32_t frames_seen_ = 0;  // frames other than replies
+    uint32_t frames_sent_ = 0;
     std::optional<uint32_t> announced_;
     uint32_t next_seq_ = 1;
     std::map<uint32_t, Answer> answers_;
