@@ -1,7 +1,9 @@
-// Directory name keys and wildcard matching.
+// Directory name keys, and name patterns through the text layer's wildcard matcher.
 #include "platform/directory/name_pattern.h"
 
 #include <algorithm>
+
+#include "text/wildcard.h"
 
 namespace tq::directory {
 namespace {
@@ -26,27 +28,12 @@ std::optional<std::string> directory_name(std::string_view raw) {
 }
 
 bool name_matches(std::string_view pattern, std::string_view name) {
-    // Greedy walk with one back-track point at the last "*": linear in practice, never
-    // exponential whatever the pattern.
-    std::size_t p = 0, n = 0;
-    std::size_t star = std::string_view::npos, star_name = 0;
-    while (n < name.size()) {
-        if (p < pattern.size() && pattern[p] == '*') {
-            star = p++;
-            star_name = n;
-        } else if (p < pattern.size() &&
-                   (pattern[p] == '?' || upper(pattern[p]) == upper(name[n]))) {
-            ++p;
-            ++n;
-        } else if (star != std::string_view::npos) {
-            p = star + 1;
-            n = ++star_name;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == '*') ++p;
-    return p == pattern.size();
+    // The matcher of every name look-up, so the directory selects exactly the slaves a test
+    // program's own list would. Both sides end at their first NUL, as C texts.
+    const std::string text(name.substr(0, name.find('\0')));
+    const std::string wanted(pattern.substr(0, pattern.find('\0')));
+    return text::match_wildcards(text.c_str(), wanted.c_str()).result ==
+           text::WildcardResult::kMatch;
 }
 
 }  // namespace tq::directory

@@ -1,5 +1,7 @@
 // Directory names and the patterns that select them: names are kept upper-case and cut to
-// 47 characters; patterns match case-insensitively with "*" (any run) and "?" (one character).
+// 47 characters; patterns follow the rules of every name look-up (text/wildcard.h): "*" any
+// run, "?" one character, the escape character "/" before either (or itself) for the
+// character alone, letters ignoring case; a pattern with a tab matches nothing.
 #pragma once
 
 #include <cstddef>

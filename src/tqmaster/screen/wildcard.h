@@ -1,6 +1,5 @@
-// The wildcard matcher of every search: "*" (any run), "?" (one character), the escape
-// character before either (or itself) for the literal, and, in line mode, "\n" for "the rest
-// of this screen line is blank".
+// EquivalentWindow inside the library: the wildcard matcher of every name look-up and screen
+// search (text/wildcard.h), with the failure report for a forbidden pattern.
 #pragma once
 
 namespace tq::text {
