@@ -1,6 +1,8 @@
 // Ctrl+C and process-exit handling. The signal handler only writes a byte into a pipe; a
-// waiting thread runs the shutdown, since a shutdown (files, sockets, the quit hook) is no
-// work for a signal handler.
+// waiting thread takes it. The shutdown then runs once, on one thread, never beside a library
+// call: a program waiting for its slave notices the request within one wait step and shuts
+// down on its own thread; a program outside the library (idle, or in its own code) is
+// shut down on a thread of the library's, which first takes the library-call lock.
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -9,9 +11,9 @@
 #include <cstdlib>
 #include <thread>
 
+#include "tqmaster.h"
 #include "tqmaster/core/lifecycle.h"
 #include "tqmaster/core/master_state.h"
-#include "tqmaster/core/session.h"
 
 namespace tq {
 namespace {
@@ -26,36 +28,50 @@ extern "C" void on_interrupt_signal(int) {
     errno = saved;
 }
 
+void shut_down_once_the_library_is_free() {
+    mark_helper_thread();
+    LibraryCall call;  // waits for the program's thread to leave the library
+    if (master().process.quitting) return;  // it quit on its own meanwhile
+    tqMasterQuit(1);
+}
+
 void wait_for_interrupts() {
     mark_helper_thread();
+    auto &process = master().process;
     for (;;) {
         char byte;
         ssize_t n = read(interrupt_pipe[0], &byte, 1);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return;
-        if (master().startup.quitting) {
-            // A second Ctrl+C while a shutdown runs ends the process at once.
+        if (process.quitting || process.interrupted.exchange(true)) {
+            // A second Ctrl+C while a shutdown runs (or waits to run) ends the process at once.
             end_process(0);
         } else {
-            session::interrupt();
-            std::thread([] {
-                mark_helper_thread();
-                tqMasterQuit(1);
-            }).detach();
+            std::thread(shut_down_once_the_library_is_free).detach();
         }
     }
 }
 
+// The library stays closed from here on: a Ctrl+C shutdown must not start while the
+// process's exit handlers and destructors run.
 extern "C" void on_process_exit() {
-    if (!master().startup.quitting) tqMasterQuit(-99);
+    master().process.library_calls.lock();
+    if (!master().process.quitting) tqMasterQuit(-99);
 }
 
 }  // namespace
 
+bool interrupt_pending() {
+    const auto &process = master().process;
+    return process.interrupted && !process.quitting;
+}
+
+void quit_on_interrupt() { tqMasterQuit(1); }
+
 void install_handlers() {
-    auto &startup = master().startup;
-    if (startup.handlers_installed) return;
-    startup.handlers_installed = true;
+    auto &process = master().process;
+    if (process.handlers_installed) return;
+    process.handlers_installed = true;
     if (pipe2(interrupt_pipe, O_CLOEXEC) == 0) {
         struct sigaction action {};
         action.sa_handler = on_interrupt_signal;

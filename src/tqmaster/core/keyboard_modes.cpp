@@ -1,6 +1,7 @@
 // Typing settings and the workstation-only keyboard requests: delayed keys, keyboard
 // modes and the hardware delay, the shift state and the delay after typing.
 #include "tqmaster.h"
+#include "tqmaster/core/lifecycle.h"
 #include "tqmaster/core/master_state.h"
 #include "tqmaster/core/reporting.h"
 #include "tqmaster/core/session.h"
@@ -34,6 +35,7 @@ using tq::master;
 extern "C" {
 
 short tqDelayTypeInt(unsigned int key, unsigned int milliseconds) {
+    tq::LibraryCall call;
     if (!keys::is_workstation()) return keys::fail_not_workstation();
     keys::KeyRecord record = keys::key_record(key, keys::current_keyboard());
     auto packet = tq::session::request_packet();
@@ -45,6 +47,7 @@ short tqDelayTypeInt(unsigned int key, unsigned int milliseconds) {
 }
 
 short tqSetSlaveKeyboardMode(short mode) {
+    tq::LibraryCall call;
     if (!keys::is_workstation()) return keys::fail_not_workstation();
     std::uint8_t code = 0;
     switch (mode) {
@@ -67,10 +70,12 @@ short tqSetSlaveKeyboardMode(short mode) {
 }
 
 short tqGetSlaveKeyboardMode(void) {
+    tq::LibraryCall call;
     return static_cast<short>(master().keyboard.mode);
 }
 
 short tqSetSlaveHardwareDelay(int delay) {
+    tq::LibraryCall call;
     tq::put_u32(tq::session::request_packet(), keys::kPayload, static_cast<std::uint32_t>(delay));
     if (tq::session::exchange(keys::kKeyboardMode2) != 0) return -1;
     master().keyboard.hardware_delay = delay == 0 ? 1 : delay;
@@ -78,20 +83,24 @@ short tqSetSlaveHardwareDelay(int delay) {
 }
 
 int tqGetSlaveHardwareDelay(void) {
+    tq::LibraryCall call;
     return master().keyboard.hardware_delay;
 }
 
 short tqSetShiftState(unsigned short shift_state) {
+    tq::LibraryCall call;
     master().keyboard.shift_state = shift_state;
     return 0;
 }
 
 short tqSetDelayTime(unsigned int milliseconds) {
+    tq::LibraryCall call;
     master().keyboard.delay_ms = milliseconds;
     return 0;
 }
 
 unsigned int tqGetDelayTime(void) {
+    tq::LibraryCall call;
     return master().keyboard.delay_ms;
 }
 

@@ -1,7 +1,11 @@
-// Start-up and shutdown helpers shared by the start-up, shutdown and interrupt code.
+// Start-up and shutdown helpers shared by the start-up, shutdown and interrupt code, and the
+// lock that keeps a Ctrl+C shutdown from running while a library call is in progress.
 #pragma once
 
+#include <mutex>
 #include <string>
+
+#include "tqmaster/core/master_state.h"
 
 namespace tq {
 
@@ -17,5 +21,23 @@ std::string local_time_text();
 
 // Installs the Ctrl+C and process-exit handlers (once per process).
 void install_handlers();
+
+// Held for the whole of every exported call (calls nest on one thread). The Ctrl+C shutdown
+// takes it before it touches anything, so it runs only once the program's thread has left
+// the library, and keeps that thread out until the process ends.
+class LibraryCall {
+  public:
+    LibraryCall() : hold_(master().process.library_calls) {}
+
+  private:
+    std::lock_guard<std::recursive_mutex> hold_;
+};
+
+// For a wait on the slave inside a library call: true when Ctrl+C asked for a shutdown that
+// is not running yet. The waiting thread then runs the shutdown itself (quit_on_interrupt).
+bool interrupt_pending();
+// Runs the Ctrl+C shutdown on the calling thread, which is inside the library; ends the
+// process.
+void quit_on_interrupt();
 
 }  // namespace tq

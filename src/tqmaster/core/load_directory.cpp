@@ -3,9 +3,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "tqmaster/core/lifecycle.h"
 #include "tqmaster/core/master_state.h"
 
 extern "C" void MyLoadDirectory(const char *program_path) {
+    tq::LibraryCall call;
     auto &startup = tq::master().startup;
     std::string directory;
     if (const char *base = std::getenv("TQLOAD"); base && *base) {

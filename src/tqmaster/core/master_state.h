@@ -3,9 +3,11 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -57,9 +59,7 @@ struct StartupState {
     std::string default_password;
     std::string saved_directory;
     bool directory_saved = false;
-    bool quitting = false;
     bool in_quit = false;
-    bool exited = false;
     bool comparison_failed = false;
     bool delete_logs = false;
     bool language_seen = false;
@@ -73,7 +73,18 @@ struct StartupState {
     std::string node_file_name;
     std::string affirmative_word;
     std::string negative_word;
+};
+
+// What belongs to the process rather than to one start-up (a restart keeps it): the
+// handlers, the exit guard, Ctrl+C's request, and the lock that every exported call holds,
+// so that a shutdown on the interrupt's thread never tears down what a call is using. The
+// flags are read across threads.
+struct ProcessState {
+    std::recursive_mutex library_calls;
     bool handlers_installed = false;
+    std::atomic<bool> quitting{false};     // a shutdown is running
+    std::atomic<bool> interrupted{false};  // Ctrl+C asked for a shutdown
+    std::atomic<bool> exited{false};
 };
 
 struct SlaveRecord {
@@ -156,6 +167,7 @@ struct MasterState {
     ReportingState reporting;
     CatalogueState catalogue;
     StartupState startup;
+    ProcessState process;
     SlaveDirectoryState slaves;
     ScreenImage screen;
     SessionState session;

@@ -2,11 +2,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "tqmaster/core/lifecycle.h"
 #include "tqmaster/core/reporting.h"
 
 extern "C" {
 
 void *MyMalloc(size_t size) {
+    tq::LibraryCall call;
     void *block = std::calloc(1, size ? size : 1);
     if (!block) {
         tq::fail_with(8, 1019, {static_cast<unsigned long>(size)});
@@ -16,6 +18,7 @@ void *MyMalloc(size_t size) {
 }
 
 void *MyRealloc(void *block, size_t size) {
+    tq::LibraryCall call;
     void *resized = std::realloc(block, size ? size : 1);
     if (!resized) {
         tq::fail_with(8, 1020, {static_cast<unsigned long>(size)});
@@ -25,6 +28,7 @@ void *MyRealloc(void *block, size_t size) {
 }
 
 void MyFree(void *block) {
+    tq::LibraryCall call;
     if (block) std::free(block);
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tqmaster.h"
+#include "tqmaster/core/lifecycle.h"
 #include "tqmaster/core/master_state.h"
 #include "tqmaster/core/reporting.h"
 #include "tqmaster/core/session.h"
@@ -99,6 +100,7 @@ namespace keys = tq::keys;
 extern "C" {
 
 short tqExecuteAllSlaves(TQSLAVEFUNC function) {
+    tq::LibraryCall call;
     std::vector<short> indexes;
     for (std::size_t i = 0; i < keys::records().size(); ++i)
         if (keys::in_use(i)) indexes.push_back(static_cast<short>(i));
@@ -106,6 +108,7 @@ short tqExecuteAllSlaves(TQSLAVEFUNC function) {
 }
 
 short tqExecuteSelectedSlaves(TQSLAVEFUNC function, ...) {
+    tq::LibraryCall call;
     va_list args;
     va_start(args, function);
     std::vector<short> indexes = keys::index_list(args);
@@ -114,6 +117,7 @@ short tqExecuteSelectedSlaves(TQSLAVEFUNC function, ...) {
 }
 
 short tqSyncTypeInt(const char *name, unsigned int key) {
+    tq::LibraryCall call;
     short lead = tq::master().slaves.current;
     std::vector<short> others;
     for (std::size_t i = 0; i < keys::records().size(); ++i)
@@ -123,6 +127,7 @@ short tqSyncTypeInt(const char *name, unsigned int key) {
 }
 
 short tqSyncTypeIntSelectedSlaves(const char *name, unsigned int key, int lead, ...) {
+    tq::LibraryCall call;
     if (lead == -1) return 0;
     va_list args;
     va_start(args, lead);

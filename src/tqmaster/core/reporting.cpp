@@ -1,6 +1,7 @@
 // Reporting: the four reporting functions, the error mode and error number, the log and
 // error handles, and the screen dump. Every text that is already formatted goes out through
 // "%s" or fputs, never as a format.
+#include "tqmaster/core/lifecycle.h"
 #include "tqmaster/core/reporting.h"
 
 #include <cstdarg>
@@ -104,6 +105,7 @@ using tq::master;
 extern "C" {
 
 void tqLogComment(const char *format, ...) {
+    tq::LibraryCall call;
     va_list list;
     va_start(list, format);
     tq::write_and_flush(tq::log_output(), format ? tq::vformat(format, list) : "");
@@ -111,6 +113,7 @@ void tqLogComment(const char *format, ...) {
 }
 
 void tqLogError(const char *format, ...) {
+    tq::LibraryCall call;
     va_list list;
     va_start(list, format);
     tq::write_and_flush(tq::error_output(), format ? tq::vformat(format, list) : "");
@@ -118,6 +121,7 @@ void tqLogError(const char *format, ...) {
 }
 
 void tqLogErrorInt(int screen_flag, int message_number, ...) {
+    tq::LibraryCall call;
     va_list list;
     va_start(list, message_number);
     auto args = tq::arguments_from(static_cast<std::uint16_t>(message_number), list);
@@ -126,6 +130,7 @@ void tqLogErrorInt(int screen_flag, int message_number, ...) {
 }
 
 void tqFatalError(const char *format, ...) {
+    tq::LibraryCall call;
     va_list list;
     va_start(list, format);
     std::string text = format ? tq::vformat(format, list) : "";
@@ -140,6 +145,7 @@ void tqFatalError(const char *format, ...) {
 }
 
 void tqLowLogWindow(const char *text, unsigned char column, unsigned char row, unsigned char width) {
+    tq::LibraryCall call;
     const auto &screen = master().screen;
     const char *next = text ? text : "";
     std::string out = "\n";
@@ -160,24 +166,45 @@ void tqLowLogWindow(const char *text, unsigned char column, unsigned char row, u
 }
 
 void tqLogScreen(void) {
+    tq::LibraryCall call;
     const auto &screen = master().screen;
     tqLowLogWindow(screen.text.empty() ? "" : screen.text.data(), 0, 0,
                    static_cast<unsigned char>(std::min(screen.columns, 255)));
 }
 
 short tqSetErrorMode(short mode) {
+    tq::LibraryCall call;
     master().reporting.error_mode = mode;
     return 0;
 }
-short tqGetErrorMode(void) { return master().reporting.error_mode; }
+short tqGetErrorMode(void) {
+    tq::LibraryCall call;
+    return master().reporting.error_mode;
+}
 short tqSetErrno(short error_number) {
+    tq::LibraryCall call;
     master().reporting.error_number = error_number;
     return 0;
 }
-short tqGetErrno(void) { return master().reporting.error_number; }
-void tqSetLogHandle(FILE *stream) { master().reporting.log = stream; }
-FILE *tqGetLogHandle(void) { return tq::log_output(); }
-void tqSetErrorHandle(FILE *stream) { master().reporting.error = stream; }
-FILE *tqGetErrorHandle(void) { return tq::error_output(); }
+short tqGetErrno(void) {
+    tq::LibraryCall call;
+    return master().reporting.error_number;
+}
+void tqSetLogHandle(FILE *stream) {
+    tq::LibraryCall call;
+    master().reporting.log = stream;
+}
+FILE *tqGetLogHandle(void) {
+    tq::LibraryCall call;
+    return tq::log_output();
+}
+void tqSetErrorHandle(FILE *stream) {
+    tq::LibraryCall call;
+    master().reporting.error = stream;
+}
+FILE *tqGetErrorHandle(void) {
+    tq::LibraryCall call;
+    return tq::error_output();
+}
 
 }  // extern "C"

@@ -10,6 +10,7 @@
 
 #include "platform/net/spx.h"
 #include "tqmaster.h"
+#include "tqmaster/core/lifecycle.h"
 #include "tqmaster/core/master_state.h"
 #include "tqmaster/core/reporting.h"
 #include "tqmaster/core/slave_address.h"
@@ -30,6 +31,8 @@ namespace {
 constexpr std::chrono::milliseconds kEstablishPause{10};
 // Polling an establish waits as briefly as the transport allows.
 constexpr int kShortestWait = 1;
+// How long one step of a wait for a reply lasts before Ctrl+C is looked for.
+constexpr int kInterruptCheckMs = 50;
 // The transport reports no status while an establish is pending; a connect abandoned because
 // the slave stopped advertising then fails with the lock failure's error number.
 constexpr short kStoppedAdvertising = 1145;
@@ -54,11 +57,19 @@ bool connection_gone(std::uint32_t status) {
     return status == net::kStatusConnectionGone || status == net::kStatusConnectionGoneAlt;
 }
 
-// Waits for the pending request without a time limit and returns its status.
+// Waits for the pending request without a time limit and returns its status. The wait goes
+// in steps, so that a Ctrl+C shuts the program down from here, on its own thread.
 std::uint32_t wait_for_completion(net::SpxControlBlock *block) {
-    while (net::SpxCheckRequestComplete(block, -1) > 0) {
+    for (;;) {
+        if (interrupt_pending()) {
+            // Abandoned mid-frame: the shutdown starts with a fresh connection.
+            close_endpoint();
+            quit_on_interrupt();
+            return net::kStatusConnectionGone;
+        }
+        if (net::SpxCheckRequestComplete(block, kInterruptCheckMs) <= 0)
+            return net::SpxRequestStatus(block);
     }
-    return net::SpxRequestStatus(block);
 }
 
 short open_endpoint() {
@@ -129,10 +140,6 @@ short reconnect_current() {
 
 }  // namespace
 
-void interrupt() {
-    if (net::SpxControlBlock *block = state().endpoint.get()) net::SpxInterrupt(block);
-}
-
 void close_endpoint() {
     state().endpoint.reset();
     slaves().connected = false;
@@ -150,6 +157,11 @@ short connect(const char *identifier, const char *advertised_name) {
     std::uint32_t status = net::SpxEstablishConnection(block, address.data());
     if (status == 0) {
         while (net::SpxCheckRequestComplete(block, kShortestWait) > 0) {
+            if (interrupt_pending()) {
+                close_endpoint();
+                quit_on_interrupt();
+                return -1;
+            }
             if (advertised_name && !advertised_name_matches(advertised_name, id)) {
                 std::uint32_t pending = net::SpxRequestStatus(block);
                 log_error_message(false, 441, {1, advertised_name});
@@ -205,13 +217,16 @@ using tq::master;
 extern "C" {
 
 unsigned char *get_sendData(void) {
+    tq::LibraryCall call;
     return master().session.send_buffer.data();
 }
 unsigned char *get_keyData(void) {
+    tq::LibraryCall call;
     return master().session.receive_buffer.data();
 }
 
 short Send(void) {
+    tq::LibraryCall call;
     auto &session = master().session;
     if (!session.endpoint || !master().slaves.connected) return tq::session::fail_not_connected();
     // An agent ends a connection on which no request comes for a few seconds, and a slave
@@ -225,10 +240,12 @@ short Send(void) {
 }
 
 short ListenLoop(void) {
+    tq::LibraryCall call;
     return tq::session::transfer(false);
 }
 
 short tqShutDownConnection(void) {
+    tq::LibraryCall call;
     auto &slaves = master().slaves;
     if (!slaves.connected) return 0;
     slaves.connected = false;

@@ -16,10 +16,6 @@ short connect(const char *identifier, const char *advertised_name);
 // Closes the endpoint (connection, socket, control block); part of the library clean-up.
 void close_endpoint();
 
-// Wakes a wait for the slave on another thread: the Ctrl+C shutdown calls it so that the
-// main thread, blocked in a reply, lets go of the connection.
-void interrupt();
-
 // The request being built (bytes 1 on are the caller's; Send writes byte 0) and the last
 // reply received.
 PacketBytes request_packet();

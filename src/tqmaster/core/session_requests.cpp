@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "tqmaster.h"
+#include "tqmaster/core/lifecycle.h"
 #include "tqmaster/core/master_state.h"
 #include "tqmaster/core/reporting.h"
 #include "tqmaster/core/session.h"
@@ -34,6 +35,7 @@ namespace session = tq::session;
 extern "C" {
 
 short tqSendPacket(const void *data, short length) {
+    tq::LibraryCall call;
     if (!session::is_console_slave()) return session::fail_not_console();
     auto packet = session::request_packet();
     std::size_t n = (data && length > 0) ? std::min<std::size_t>(length, session::kPayloadSize) : 0;
@@ -42,6 +44,7 @@ short tqSendPacket(const void *data, short length) {
 }
 
 short tqListenForPacket(void *buffer, short length) {
+    tq::LibraryCall call;
     if (!session::is_console_slave()) return session::fail_not_console();
     if (ListenLoop() != 0) return -1;
     auto reply = session::reply_packet();
@@ -54,12 +57,14 @@ short tqListenForPacket(void *buffer, short length) {
 }
 
 short tqSetNumPeeks(int count) {
+    tq::LibraryCall call;
     tq::put_u32(session::request_packet(), session::kPayloadOffset,
                 static_cast<std::uint32_t>(count));
     return session::exchange(session::kSetPeekCount);
 }
 
 short tqIsSlavePassword(const char *password) {
+    tq::LibraryCall call;
     tq::put_text(session::request_packet(), session::kPayloadOffset, password ? password : "",
                  session::kPayloadSize);
     if (session::exchange(session::kPasswordCheck) != 0) return -1;
@@ -67,6 +72,7 @@ short tqIsSlavePassword(const char *password) {
 }
 
 char *tqGetNetMessage(void) {
+    tq::LibraryCall call;
     return tq::master().session.network_message.data();
 }
 

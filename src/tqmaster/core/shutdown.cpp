@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <mutex>
 
 #include "platform/locale/zvloc.h"
 #include "tqmaster/core/catalogue.h"
@@ -63,9 +62,7 @@ void clean_up() {
 void mark_helper_thread() { helper_thread = true; }
 
 void end_process(int status) {
-    auto &startup = master().startup;
-    if (startup.exited) return;
-    startup.exited = true;
+    if (master().process.exited.exchange(true)) return;
     std::fflush(nullptr);
     if (helper_thread) _exit(status);
     std::exit(status);
@@ -87,19 +84,19 @@ using tq::master;
 extern "C" {
 
 short MyMasterQuit(short error_number) {
+    tq::LibraryCall call;
     master().reporting.error_number = error_number;
     if (master().reporting.error_mode == 1) tqMasterQuit(1);
     return -1;
 }
 
 short tqMasterQuit(int code) {
-    // One shutdown at a time: a Ctrl+C shutdown on its own thread and the main thread's own
-    // error exit would otherwise tear the same state down twice. The same thread may re-enter
-    // (an error inside the quit hook).
-    static std::recursive_mutex shutdown_lock;
-    std::lock_guard<std::recursive_mutex> hold(shutdown_lock);
+    // Like every call, the shutdown holds the library-call lock, so one runs at a time; the
+    // same thread may re-enter (an error inside the quit hook or the unlocking).
+    tq::LibraryCall call;
     auto &startup = master().startup;
-    startup.quitting = true;
+    auto &process = master().process;
+    process.quitting = true;
     std::string now = tq::local_time_text();
     if (startup.in_quit) {
         tq::write_end_line(code, now);
@@ -120,7 +117,7 @@ short tqMasterQuit(int code) {
     tq::clean_up();
     if (!tq::returns_to_caller(code)) tq::end_process(code);
     startup.in_quit = false;
-    startup.quitting = false;
+    process.quitting = false;
     return 0;
 }
 

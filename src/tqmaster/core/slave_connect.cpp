@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/directory/zvcal.h"
+#include "tqmaster/core/lifecycle.h"
 #include "tqmaster/core/master_state.h"
 #include "tqmaster/core/reporting.h"
 #include "tqmaster/core/session.h"
@@ -220,15 +221,18 @@ using tq::master;
 extern "C" {
 
 short tqSwitchSlave(short index) {
+    tq::LibraryCall call;
     if (tq::connect_as_current(index, nullptr) != 0) return -1;
     return tqGetScreen() == 0 ? 0 : -1;
 }
 
 short tqLockSlaves(const char *name_pattern, short count, short force) {
+    tq::LibraryCall call;
     return tq::lock_slaves(name_pattern, count, force, {});
 }
 
 short tqTimeOutLockSlaves(const char *name_pattern, short count, short seconds) {
+    tq::LibraryCall call;
     auto start = std::chrono::steady_clock::now();
     for (;;) {
         // Whole seconds, as the time-out is given, counted to the start of this try: a try
@@ -251,6 +255,7 @@ short tqTimeOutLockSlaves(const char *name_pattern, short count, short seconds) 
 }
 
 short tqUnlockSlave(short index) {
+    tq::LibraryCall call;
     short previous = tq::slaves().current;
     if (tq::connect_as_current(index, nullptr) != 0) return -1;
     int status = tq::present_password(index) == 0 ? tq::exchange(tq::kUnlockRequest) : -1;
@@ -263,6 +268,7 @@ short tqUnlockSlave(short index) {
 }
 
 short tqUnlockSlaves(void) {
+    tq::LibraryCall call;
     auto &records = tq::slaves().records;
     for (std::size_t i = 0; i < records.size(); ++i) {
         if (records[i].state == 1 || !records[i].locked_by_this_program) continue;
@@ -272,10 +278,12 @@ short tqUnlockSlaves(void) {
 }
 
 short tqAttachSlave(const char *name_pattern) {
+    tq::LibraryCall call;
     return tqAttachSlaveWithPassword(name_pattern, nullptr);
 }
 
 short tqAttachSlaveWithPassword(const char *name_pattern, const char *password) {
+    tq::LibraryCall call;
     std::string name = name_pattern ? name_pattern : "";
     tq::text::upper_in_place(name.data());
     short index = tqTryToGetFirstSlaveIDUsingName(name.c_str());
@@ -291,6 +299,7 @@ short tqAttachSlaveWithPassword(const char *name_pattern, const char *password) 
 }
 
 short tqDetachSlave(const char *name_pattern) {
+    tq::LibraryCall call;
     for (short index = tqTryToGetFirstSlaveIDUsingName(name_pattern); index != -1;
          index = tqTryToGetNextSlaveIDUsingName(index, name_pattern)) {
         if (tq::record(index).locked_by_this_program) {
@@ -302,10 +311,17 @@ short tqDetachSlave(const char *name_pattern) {
     return 0;
 }
 
-short tqTurnOnSAP(const char *identifier) { return tq::turn_advertising(identifier, tq::kUnlockRequest); }
-short tqTurnOffSAP(const char *identifier) { return tq::turn_advertising(identifier, tq::kLockRequest); }
+short tqTurnOnSAP(const char *identifier) {
+    tq::LibraryCall call;
+    return tq::turn_advertising(identifier, tq::kUnlockRequest);
+}
+short tqTurnOffSAP(const char *identifier) {
+    tq::LibraryCall call;
+    return tq::turn_advertising(identifier, tq::kLockRequest);
+}
 
 short tqChangeSAPStr(const char *new_name) {
+    tq::LibraryCall call;
     if (tq::slaves().current >= 0 && tq::present_password(tq::slaves().current) != 0) return -1;
     tq::PacketBytes request = tq::session::request_packet();
     std::fill(request.begin() + 2, request.begin() + 52, 0);

@@ -1,6 +1,7 @@
 // The slave directory: registration, look-up by fields and by name pattern, slave
 // information and passwords. Records are reused after deregistration, so indexes stay
 // stable while a program runs.
+#include "tqmaster/core/lifecycle.h"
 #include "tqmaster/core/slave_directory.h"
 
 #include <cstring>
@@ -131,6 +132,7 @@ extern "C" {
 
 short tqRegisterSlave(const char *identifier, const char *short_name, const char *os,
                       const char *shell_version, const char *driver, const char *field) {
+    tq::LibraryCall call;
     short index = tq::record_for(tq::bounded(identifier, 29));
     if (index == -1) return -1;
     auto &record = tq::records()[static_cast<std::size_t>(index)];
@@ -143,6 +145,7 @@ short tqRegisterSlave(const char *identifier, const char *short_name, const char
 }
 
 short tqRegisterSlaveName(const char *identifier, const char *full_name) {
+    tq::LibraryCall call;
     short index = tq::record_for(tq::bounded(identifier, 29));
     if (index == -1) return -1;
     tq::records()[static_cast<std::size_t>(index)].full_name = tq::bounded(full_name, tq::kNameWidth);
@@ -150,12 +153,14 @@ short tqRegisterSlaveName(const char *identifier, const char *full_name) {
 }
 
 short tqDeRegisterSlave(short index) {
+    tq::LibraryCall call;
     if (tq::check_slave_index(index) != 0) return -1;
     tq::records()[static_cast<std::size_t>(index)].state = tq::kDeregistered;
     return 0;
 }
 
 short DeRegisterAllSlaves(void) {
+    tq::LibraryCall call;
     tq::records().clear();
     tqShutDownConnection();
     return 0;
@@ -163,6 +168,7 @@ short DeRegisterAllSlaves(void) {
 
 short tqGetSlaveInfo(short index, char *identifier, char *short_name, char *os,
                      char *shell_version, char *driver, char *field) {
+    tq::LibraryCall call;
     if (tq::check_slave_index(index) != 0) return -1;
     const auto &r = tq::records()[static_cast<std::size_t>(index)];
     tq::copy_out(identifier, r.identifier, 30);
@@ -175,18 +181,21 @@ short tqGetSlaveInfo(short index, char *identifier, char *short_name, char *os,
 }
 
 short tqSetSlavePassword(short index, const char *password) {
+    tq::LibraryCall call;
     if (tq::check_slave_index(index) != 0) return -1;
     tq::records()[static_cast<std::size_t>(index)].password = tq::bounded(password, tq::kNameWidth);
     return 0;
 }
 
 short tqGetSlavePassword(short index, char *password) {
+    tq::LibraryCall call;
     if (tq::check_slave_index(index) != 0) return -1;
     tq::copy_out(password, tq::records()[static_cast<std::size_t>(index)].password, 48);
     return 0;
 }
 
 short tqGetSlaveName(short index, char *full_name) {
+    tq::LibraryCall call;
     if (tq::check_slave_index(index) != 0) return -1;
     tq::copy_out(full_name, tq::records()[static_cast<std::size_t>(index)].full_name, 48);
     return 0;
@@ -195,17 +204,20 @@ short tqGetSlaveName(short index, char *full_name) {
 short tqTryToGetNextSlaveID(short after, const char *identifier, const char *short_name,
                             const char *os, const char *shell_version, const char *driver,
                             const char *field) {
+    tq::LibraryCall call;
     return tq::next_by_fields(after, identifier, short_name, os, shell_version, driver, field, 1007);
 }
 
 short tqTryToGetFirstSlaveID(const char *identifier, const char *short_name, const char *os,
                              const char *shell_version, const char *driver, const char *field) {
+    tq::LibraryCall call;
     return tq::next_by_fields(-1, identifier, short_name, os, shell_version, driver, field, 1010);
 }
 
 short tqGetNextSlaveID(short after, const char *identifier, const char *short_name,
                        const char *os, const char *shell_version, const char *driver,
                        const char *field) {
+    tq::LibraryCall call;
     short index = tqTryToGetNextSlaveID(after, identifier, short_name, os, shell_version, driver, field);
     if (index == -1) return tq::fail_with(232, 1007, {identifier ? identifier : ""});
     return index;
@@ -213,20 +225,29 @@ short tqGetNextSlaveID(short after, const char *identifier, const char *short_na
 
 short tqGetFirstSlaveID(const char *identifier, const char *short_name, const char *os,
                         const char *shell_version, const char *driver, const char *field) {
+    tq::LibraryCall call;
     short index = tqTryToGetFirstSlaveID(identifier, short_name, os, shell_version, driver, field);
     if (index == -1) return tq::fail_with(233, 1010, {identifier ? identifier : ""});
     return index;
 }
 
 short tqTryToGetNextSlaveIDUsingName(short after, const char *name_pattern) {
+    tq::LibraryCall call;
     return tq::next_by_name(after, name_pattern, 1007);
 }
 
 short tqTryToGetFirstSlaveIDUsingName(const char *name_pattern) {
+    tq::LibraryCall call;
     return tq::next_by_name(-1, name_pattern, 1010);
 }
 
-short tqGetCurrentSlaveID(void) { return master().slaves.current; }
-short tqGetSlaveType(void) { return master().slaves.slave_type; }
+short tqGetCurrentSlaveID(void) {
+    tq::LibraryCall call;
+    return master().slaves.current;
+}
+short tqGetSlaveType(void) {
+    tq::LibraryCall call;
+    return master().slaves.slave_type;
+}
 
 }  // extern "C"

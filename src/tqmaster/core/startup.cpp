@@ -25,14 +25,9 @@ namespace {
 constexpr std::size_t kKeyboardTableSize = 2800;
 constexpr std::size_t kAnswerWordSize = 20;
 
-// A fresh start-up state; what belongs to the process (handlers, the exit guard) is kept.
-void reset_startup_state() {
-    auto &startup = master().startup;
-    StartupState fresh;
-    fresh.handlers_installed = startup.handlers_installed;
-    fresh.exited = startup.exited;
-    startup = std::move(fresh);
-}
+// A fresh start-up state; what belongs to the process (handlers, the exit guard) is kept
+// apart in the process state.
+void reset_startup_state() { master().startup = StartupState{}; }
 
 void apply_startup_flags(short flags) {
     if (flags & TQ_STARTUP_SILENT) {
@@ -144,6 +139,7 @@ extern "C" {
 
 short LowMasterInit(int argc, char **argv, TQQUITHOOK quit_hook, short parse_options,
                     const char *description, short startup_flags) {
+    tq::LibraryCall call;
     tq::locale::ZVLsetlocale(LC_ALL, "");
     tq::reset_startup_state();
     auto &startup = master().startup;
@@ -187,6 +183,7 @@ short LowMasterInit(int argc, char **argv, TQQUITHOOK quit_hook, short parse_opt
 }
 
 short MyMasterInit(int argc, char **argv, TQQUITHOOK quit_hook, const char *description) {
+    tq::LibraryCall call;
     if (LowMasterInit(argc, argv, quit_hook, 1, description, 0) != 0) return -1;
     short first = tqTryToGetFirstSlaveID(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     if (first == -1) {
@@ -196,9 +193,13 @@ short MyMasterInit(int argc, char **argv, TQQUITHOOK quit_hook, const char *desc
     return tqSwitchSlave(first) == 0 ? 0 : -1;
 }
 
-short tqGetArgc(void) { return master().startup.argc; }
+short tqGetArgc(void) {
+    tq::LibraryCall call;
+    return master().startup.argc;
+}
 
 char *tqGetArgv(short index) {
+    tq::LibraryCall call;
     const auto &startup = master().startup;
     if (!startup.argv || index < 0 || index >= startup.argc) return nullptr;
     return startup.argv[index];

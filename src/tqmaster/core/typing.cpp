@@ -1,5 +1,6 @@
 // The typing functions: texts (request 2, and request 4 for the terminate string), single
 // and repeated keys, keys with shift flags.
+#include "tqmaster/core/lifecycle.h"
 #include "tqmaster/core/typing.h"
 
 #include <chrono>
@@ -147,6 +148,7 @@ namespace keys = tq::keys;
 extern "C" {
 
 short tqType(const char *format, ...) {
+    tq::LibraryCall call;
     va_list args;
     va_start(args, format);
     short result = keys::type_formatted(format, args, true);
@@ -155,6 +157,7 @@ short tqType(const char *format, ...) {
 }
 
 short tqSimpleType(const char *format, ...) {
+    tq::LibraryCall call;
     va_list args;
     va_start(args, format);
     short result = keys::type_formatted(format, args, false);
@@ -163,18 +166,22 @@ short tqSimpleType(const char *format, ...) {
 }
 
 short tqEnter(const char *text) {
+    tq::LibraryCall call;
     return keys::type_literal(tq::message(347, {text ? text : ""}), true);
 }
 
 short tqTypeInt(unsigned int key) {
+    tq::LibraryCall call;
     return keys::type_key(key, 0, true);
 }
 
 short tqSimpleTypeInt(unsigned int key) {
+    tq::LibraryCall call;
     return keys::type_key(key, 0, false);
 }
 
 short tqSimpleShiftTypeInt(unsigned short shift, unsigned int key) {
+    tq::LibraryCall call;
     keys::Keyboard keyboard = keys::current_keyboard();
     if (key < keys::kAltBase && keyboard.mode != 1) {
         unsigned shifted = key;
@@ -192,11 +199,13 @@ short tqSimpleShiftTypeInt(unsigned short shift, unsigned int key) {
 }
 
 short tqShiftTypeInt(unsigned short shift, unsigned int key) {
+    tq::LibraryCall call;
     if (tqSimpleShiftTypeInt(shift, key) != 0) return -1;
     return tqGetScreen();
 }
 
 short tqMultipleTypeInt(unsigned int key, short count) {
+    tq::LibraryCall call;
     if (count < 0 || static_cast<std::size_t>(count) > keys::kMaxTypedText)
         return keys::fail_too_long();
     keys::Keyboard keyboard = keys::current_keyboard();
@@ -210,6 +219,7 @@ short tqMultipleTypeInt(unsigned int key, short count) {
 }
 
 short tqSetTerminateString(const char *format, ...) {
+    tq::LibraryCall call;
     std::string text;
     va_list args;
     va_start(args, format);

@@ -1,6 +1,7 @@
 // Cursor line, prompt line test and prompt end, by slave type: console slaves (3, 7) end a
 // prompt with a colon, Unix hosts (10) start a line with "$ ", other slaves show a drive
 // prompt ("C:") with the prompt marker.
+#include "tqmaster/core/lifecycle.h"
 #include "tqmaster/screen/cursor_line.h"
 
 #include <algorithm>
@@ -121,6 +122,7 @@ char line_buffer[tq::screen::kLineWidth + 1];
 extern "C" {
 
 char *tqGetTextBeforeCursor(void) {
+    tq::LibraryCall call;
     std::string left =
         tq::screen::left_of_cursor(tq::screen::line_at(tq::screen::cursor_line_start()));
     tq::text::copy_bounded(line_buffer, left.c_str(), sizeof line_buffer);
@@ -129,6 +131,7 @@ char *tqGetTextBeforeCursor(void) {
 }
 
 short tqIsTextBeforeCursor(const char *text) {
+    tq::LibraryCall call;
     try {
         std::string wanted = text ? text : "";
         tq::text::strip_trailing_spaces(wanted.data());
@@ -139,6 +142,7 @@ short tqIsTextBeforeCursor(const char *text) {
 }
 
 short tqCursorIsAtPrompt(void) {
+    tq::LibraryCall call;
     std::size_t end = tq::screen::prompt_end();
     return end != 0 && end == tq::screen::cursor_offset() ? 1 : 0;
 }

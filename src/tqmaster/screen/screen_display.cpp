@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "tqmaster.h"
+#include "tqmaster/core/lifecycle.h"
 #include "tqmaster/core/master_state.h"
 
 namespace {
@@ -14,11 +15,13 @@ constexpr const char *kClearConsole = "\x1b[H\x1b[2J";
 extern "C" {
 
 void tqDisplayScreen(void) {
+    tq::LibraryCall call;
     std::fputs(tqGetScreenText(), stdout);
     std::fflush(stdout);
 }
 
 void tqDisplayWindow(void) {
+    tq::LibraryCall call;
     const auto &screen = tq::master().screen;
     if (!screen.window_defined) return;
     std::fputs(kClearConsole, stdout);

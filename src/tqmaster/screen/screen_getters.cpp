@@ -1,5 +1,6 @@
 // The exported getters of the screen image and the screen hook.
 #include "tqmaster.h"
+#include "tqmaster/core/lifecycle.h"
 #include "tqmaster/core/master_state.h"
 
 namespace {
@@ -16,10 +17,12 @@ char empty_text[1] = "";
 extern "C" {
 
 char *tqGetScreenText(void) {
+    tq::LibraryCall call;
     return image().text.empty() ? empty_text : image().text.data();
 }
 
 unsigned char *tqGetScreenAttributes(void) {
+    tq::LibraryCall call;
     auto &screen = image();
     if (screen.attributes.empty()) {
         screen.attribute_width = 1;
@@ -29,10 +32,12 @@ unsigned char *tqGetScreenAttributes(void) {
 }
 
 char *tqGetWindowText(void) {
+    tq::LibraryCall call;
     return image().window_text.empty() ? empty_text : image().window_text.data();
 }
 
 unsigned char *tqGetWindowAttributes(void) {
+    tq::LibraryCall call;
     auto &screen = image();
     if (screen.window_attributes.empty()) {
         screen.attribute_width = 1;
@@ -42,30 +47,38 @@ unsigned char *tqGetWindowAttributes(void) {
 }
 
 unsigned short tqGetCursorX(void) {
+    tq::LibraryCall call;
     return image().cursor_column;
 }
 unsigned short tqGetCursorY(void) {
+    tq::LibraryCall call;
     return image().cursor_row;
 }
 
 short tqCursorIsAtPos(unsigned short column, unsigned short row) {
+    tq::LibraryCall call;
     return image().cursor_column == column && image().cursor_row == row ? 1 : 0;
 }
 
 unsigned short tqGetSlaveRows(void) {
+    tq::LibraryCall call;
     return static_cast<unsigned short>(image().rows);
 }
 unsigned short tqGetSlaveColumns(void) {
+    tq::LibraryCall call;
     return static_cast<unsigned short>(image().columns);
 }
 unsigned short tqGetSlaveVideoMode(void) {
+    tq::LibraryCall call;
     return image().video_mode;
 }
 unsigned short tqBeepOccurred(void) {
+    tq::LibraryCall call;
     return image().beep;
 }
 
 short tqInstallScreenHook(TQSCREENHOOK hook) {
+    tq::LibraryCall call;
     image().hook = hook;
     return tq::master().slaves.connected ? tqGetScreen() : 0;
 }

@@ -2,6 +2,7 @@
 // image, the workstation broadcast line and the screen hook. A reply that cannot be taken
 // (a bad size or attribute width, runs past the image) is read to its end before it fails,
 // so the next request and its reply stay in step.
+#include "tqmaster/core/lifecycle.h"
 #include "tqmaster/screen/screen_reception.h"
 
 #include <strings.h>
@@ -218,6 +219,7 @@ short receive_screen_from_header() {
 }  // namespace tq::screen
 
 extern "C" short tqGetScreen(void) {
+    tq::LibraryCall call;
     auto packet = tq::session::request_packet();
     std::fill_n(packet.begin() + tq::screen::kPasswordOffset, tq::screen::kPasswordField, 0);
     tq::put_text(packet, tq::screen::kPasswordOffset, tq::screen::screen_password(),

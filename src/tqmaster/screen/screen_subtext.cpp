@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "tqmaster.h"
+#include "tqmaster/core/lifecycle.h"
 #include "tqmaster/core/master_state.h"
 #include "tqmaster/core/reporting.h"
 #include "text/dbcs.h"
@@ -43,11 +44,13 @@ char *sub_text(const char *source, char *buffer, short size, const char *start, 
 extern "C" {
 
 char *tqGetScreenSubText(char *buffer, short size, const char *start, const char *end) {
+    tq::LibraryCall call;
     tqSetErrno(0);
     return tq::screen::sub_text(tqGetScreenText(), buffer, size, start, end);
 }
 
 char *tqGetWindowSubText(char *buffer, short size, const char *start, const char *end) {
+    tq::LibraryCall call;
     if (buffer && size > 0) buffer[0] = '\0';
     if (!tq::master().screen.window_defined) {
         tq::fail_with(31, 1031);

@@ -1,5 +1,6 @@
 // EquivalentWindow: the text layer's wildcard matcher, with the library's failure report for
 // a pattern it forbids.
+#include "tqmaster/core/lifecycle.h"
 #include "tqmaster/screen/wildcard.h"
 
 #include "tqmaster.h"
@@ -28,6 +29,7 @@ short equivalent_window(const char *text, const char *pattern, int line_width, b
 
 extern "C" short EquivalentWindow(const char *text, const char *pattern, short line_width,
                                   short line_mode, int *text_count, int *pattern_count) {
+    tq::LibraryCall call;
     return tq::text::equivalent_window(text, pattern, line_width, line_mode != 0, text_count,
                                        pattern_count);
 }
