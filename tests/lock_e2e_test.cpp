@@ -63,28 +63,36 @@ std::string codes(const RefSlave &slave) {
     return out;
 }
 
+// Each test has a directory daemon of its own address: the tests run in parallel, and a
+// daemon that finds its address taken would leave its test talking to another test's.
 class LockEndToEnd : public ::testing::Test {
 protected:
+    bool start_directory(const char *own) {
+        daemon_address_ = own;
+        daemon_.emplace(address(own));
+        return daemon_->ready();
+    }
+
     tqtest::refslave::Options slave_options(const char *own, const char *name, const char *banner,
                                     std::uint32_t attribute) {
         tqtest::refslave::Options options;
         options.address = own;
         options.screen = ready_screen(banner, attribute);
         options.sap_name = name;
-        options.sap_destination = kDaemon;
+        options.sap_destination = daemon_address_;
         options.sap_interval = 200ms;
         return options;
     }
 
     static void start_library_here() { ASSERT_TRUE(tqtest::start_master_in_process()); }
 
-    static constexpr const char *kDaemon = "127.24.0.1";
-    tqtest::DirectoryDaemon daemon{address(kDaemon)};
+    std::string daemon_address_;
+    std::optional<tqtest::DirectoryDaemon> daemon_;
     tqtest::TempDir dir;
 };
 
 TEST_F(LockEndToEnd, TwoSlavesAreLockedTypedOnAndUnlocked) {
-    ASSERT_TRUE(daemon.ready());
+    ASSERT_TRUE(start_directory("127.24.0.1"));
     RefSlave a(slave_options("127.24.0.2", "LAB-A-SLAVE", "A ready", 0x1F));
     RefSlave b(slave_options("127.24.0.3", "LAB-B-SLAVE", "B ready", 0x4E));
     for (RefSlave *slave : {&a, &b})
@@ -93,7 +101,7 @@ TEST_F(LockEndToEnd, TwoSlavesAreLockedTypedOnAndUnlocked) {
 
     tqtest::ChildOptions options;
     options.working_directory = dir.path().string();
-    options.environment = {{"TQ_DIRECTORY", kDaemon}};
+    options.environment = {{"TQ_DIRECTORY", daemon_address_}};
     auto r = tqtest::run_child({TQ_TEST_BIN_DIR "/two_slaves", "/LOCK=lab-a*", "--second=LAB-B*",
                                 "/LOG=run.log", "/ERR=run.log"},
                                options);
@@ -134,7 +142,7 @@ TEST_F(LockEndToEnd, TwoSlavesAreLockedTypedOnAndUnlocked) {
 }
 
 TEST_F(LockEndToEnd, TooFewSlavesWithoutForceLeavesNothingLocked) {
-    ASSERT_TRUE(daemon.ready());
+    ASSERT_TRUE(start_directory("127.24.0.11"));
     RefSlave a(slave_options("127.24.0.4", "POOL-A", "A", 0x07));
     RefSlave b(slave_options("127.24.0.5", "POOL-B", "B", 0x07));
     ASSERT_TRUE(tqtest::wait_until([] { return listed("POOL-*") == 2; }));
@@ -160,7 +168,7 @@ TEST_F(LockEndToEnd, TooFewSlavesWithoutForceLeavesNothingLocked) {
 }
 
 TEST_F(LockEndToEnd, AttachDetachAndAdvertisingControl) {
-    ASSERT_TRUE(daemon.ready());
+    ASSERT_TRUE(start_directory("127.24.0.12"));
     RefSlave a(slave_options("127.24.0.6", "DESK-A", "A", 0x07));
     ASSERT_TRUE(tqtest::wait_until([] { return listed("DESK-A") == 1; }));
     start_library_here();
@@ -193,8 +201,27 @@ TEST_F(LockEndToEnd, AttachDetachAndAdvertisingControl) {
     EXPECT_EQ(tqTryToGetFirstSlaveID(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), -1);
 }
 
+// One pattern goes to the directory (which slaves to lock) and to the program's own list
+// (which of them to use): the escape character means the same to both.
+TEST_F(LockEndToEnd, AnEscapedWildcardSelectsTheSameSlaveInTheDirectoryAndTheProgram) {
+    ASSERT_TRUE(start_directory("127.24.0.20"));
+    RefSlave star(slave_options("127.24.0.21", "LAB*1", "S", 0x07));
+    RefSlave other(slave_options("127.24.0.22", "LABX1", "X", 0x07));
+    ASSERT_TRUE(tqtest::wait_until([] { return listed("LAB?1") == 2; }));
+    start_library_here();
+
+    short index = tqAttachSlave("lab/*1");
+    ASSERT_GE(index, 0) << tqGetErrno();
+    EXPECT_TRUE(star.Locked());
+    EXPECT_FALSE(other.Locked());
+    EXPECT_EQ(tqTryToGetFirstSlaveIDUsingName("LAB/*1"), index);
+    EXPECT_EQ(tqTryToGetFirstSlaveIDUsingName("LABX1"), -1);
+    EXPECT_EQ(tqDetachSlave("LAB/*1"), 0);
+    EXPECT_FALSE(star.Locked());
+}
+
 TEST_F(LockEndToEnd, TimedLockGivesUpOnASlaveThatRefuses) {
-    ASSERT_TRUE(daemon.ready());
+    ASSERT_TRUE(start_directory("127.24.0.13"));
     RefSlave busy(slave_options("127.24.0.7", "BUSY-A", "A", 0x07));
     busy.SetStatus(8, 1);  // locked by another master
     // The first refusal comes slowly: the first try alone outlasts the time-out.

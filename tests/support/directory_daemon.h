@@ -18,10 +18,11 @@ class DirectoryDaemon {
 public:
     explicit DirectoryDaemon(tq::net::Ipv4Address address,
                              std::vector<std::string> extra = {"--no-broadcast"})
-        : child_(arguments(address, std::move(extra))) {
-        ::setenv("TQ_DIRECTORY", tq::net::to_text(address).c_str(), 1);
-        // Ready once it answers (found or not); before that the port refuses.
-        ready_ = wait_until([] { return tq::directory::ask_directory({}).has_value(); });
+        : address_free_(nobody_answers_at(address)), child_(arguments(address, std::move(extra))) {
+        // Ready once it answers (found or not); before that the port refuses. When another
+        // daemon held the address (a test sharing it), the answers would be that one's.
+        ready_ = address_free_ &&
+                 wait_until([] { return tq::directory::ask_directory({}).has_value(); });
     }
 
     bool ready() const { return ready_; }
@@ -30,6 +31,12 @@ public:
     static std::string program() { return std::string(TQ_TEST_BIN_DIR) + "/tqdird"; }
 
 private:
+    // Points this process's client calls at `address`; true when nothing answers there yet.
+    static bool nobody_answers_at(tq::net::Ipv4Address address) {
+        ::setenv("TQ_DIRECTORY", tq::net::to_text(address).c_str(), 1);
+        return !tq::directory::ask_directory({}).has_value();
+    }
+
     static std::vector<std::string> arguments(tq::net::Ipv4Address address,
                                               std::vector<std::string> extra) {
         std::vector<std::string> argv = {program(), "--listen", tq::net::to_text(address),
@@ -38,6 +45,7 @@ private:
         return argv;
     }
 
+    bool address_free_;
     RunningChild child_;
     bool ready_ = false;
 };
