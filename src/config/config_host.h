@@ -18,8 +18,24 @@ struct ConfigHost {
     const char *(*argv)(int index);
     // The config keyword (message 211 of the master catalogue).
     const char *(*config_keyword)();
+    // Called around every exported call (optional): the library's own calls are marked so.
+    void (*enter_call)() = nullptr;
+    void (*leave_call)() = nullptr;
 };
 
 const ConfigHost &config_host();
+
+// Marks one exported call of the config tables for the host library.
+class HostCall {
+  public:
+    HostCall() {
+        if (config_host().enter_call) config_host().enter_call();
+    }
+    ~HostCall() {
+        if (config_host().leave_call) config_host().leave_call();
+    }
+    HostCall(const HostCall &) = delete;
+    HostCall &operator=(const HostCall &) = delete;
+};
 
 }  // namespace tq::config

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <optional>
 
+#include "config/config_host.h"
 #include "config/config_report.h"
 #include "config/config_state.h"
 #include "config/config_tables.h"
@@ -213,18 +214,22 @@ using namespace tq::config;
 // The exported families, one macro use per operation, in the order of the public header.
 #define TQ_DEFINE_CONFIG_FAMILY(Op)                                                               \
     TQ_API char *tqTryToGet##Op##TableData(const char *template_name, const char *field) {        \
+        tq::config::HostCall call;                                                                \
         return try_value(template_name, field, Step::Op);                                         \
     }                                                                                             \
     TQ_API char *tqGet##Op##TableData(const char *template_name, const char *field) {             \
+        tq::config::HostCall call;                                                                \
         return plain_form([&] { return try_value(template_name, field, Step::Op); },              \
                           [&] { report_not_found(Step::Op, template_name); });                    \
     }                                                                                             \
     TQ_API char *tqGet##Op##Data(const char *template_name, const char *field, char *buffer,      \
                                  short buffer_size) {                                             \
+        tq::config::HostCall call;                                                                \
         return copy_out(tqGet##Op##TableData(template_name, field), buffer, buffer_size);         \
     }                                                                                             \
     TQ_API char *tqTryToGet##Op##Data(const char *template_name, const char *field, char *buffer, \
                                       short buffer_size) {                                        \
+        tq::config::HostCall call;                                                                \
         return copy_out(tqTryToGet##Op##TableData(template_name, field), buffer, buffer_size);    \
     }
 
@@ -232,11 +237,13 @@ using namespace tq::config;
     TQ_API char *tqTryToGet##Op##TableData(const char *template_name, const char *field,           \
                                            const char *key_field, const char *key_value,           \
                                            short restore) {                                        \
+        tq::config::HostCall call;                                                                 \
         return try_specific(Walk::Op, template_name, field, key_field, key_value, restore);        \
     }                                                                                              \
     TQ_API char *tqGet##Op##TableData(const char *template_name, const char *field,                \
                                       const char *key_field, const char *key_value,                \
                                       short restore) {                                             \
+        tq::config::HostCall call;                                                                 \
         return plain_form(                                                                         \
             [&] {                                                                                  \
                 return try_specific(Walk::Op, template_name, field, key_field, key_value,          \
@@ -247,12 +254,14 @@ using namespace tq::config;
     TQ_API char *tqGet##Op##Data(const char *template_name, const char *field,                     \
                                  const char *key_field, const char *key_value, short restore,      \
                                  char *buffer, short buffer_size) {                                \
+        tq::config::HostCall call;                                                                 \
         return copy_out(tqGet##Op##TableData(template_name, field, key_field, key_value, restore), \
                         buffer, buffer_size);                                                      \
     }                                                                                              \
     TQ_API char *tqTryToGet##Op##Data(const char *template_name, const char *field,                \
                                       const char *key_field, const char *key_value, short restore, \
                                       char *buffer, short buffer_size) {                           \
+        tq::config::HostCall call;                                                                 \
         return copy_out(                                                                           \
             tqTryToGet##Op##TableData(template_name, field, key_field, key_value, restore),        \
             buffer, buffer_size);                                                                  \
@@ -271,21 +280,25 @@ TQ_DEFINE_CONFIG_SPECIFIC_FAMILY(NextSpecific)
 TQ_DEFINE_CONFIG_SPECIFIC_FAMILY(PrevSpecific)
 
 TQ_API char *tqTryToGetCurrentTableDataBySub(const char *template_name, short field_index) {
+    tq::config::HostCall call;
     return try_value_by_sub(template_name, field_index);
 }
 
 TQ_API char *tqGetCurrentTableDataBySub(const char *template_name, short field_index) {
+    tq::config::HostCall call;
     return plain_form([&] { return try_value_by_sub(template_name, field_index); },
                       [&] { report_not_found(Step::Current, template_name); });
 }
 
 TQ_API char *tqGetCurrentDataBySub(const char *template_name, short field_index, char *buffer,
                                    short buffer_size) {
+    tq::config::HostCall call;
     return copy_out(tqGetCurrentTableDataBySub(template_name, field_index), buffer, buffer_size);
 }
 
 TQ_API char *tqTryToGetCurrentDataBySub(const char *template_name, short field_index, char *buffer,
                                         short buffer_size) {
+    tq::config::HostCall call;
     return copy_out(tqTryToGetCurrentTableDataBySub(template_name, field_index), buffer,
                     buffer_size);
 }

@@ -9,6 +9,7 @@
 
 #include "config/config_parser.h"
 #include "config/config_positions.h"
+#include "config/config_host.h"
 #include "config/config_report.h"
 #include "config/config_state.h"
 #include "tqmaster.h"
@@ -91,6 +92,7 @@ using namespace tq::config;
 extern "C" {
 
 TQ_API short tqSetupConfigTable(const char *file_name) {
+    tq::config::HostCall call;
     try {
         return setup(file_name);
     } catch (const OutOfMemory &failure) {
@@ -101,6 +103,7 @@ TQ_API short tqSetupConfigTable(const char *file_name) {
 }
 
 TQ_API char *tqGetConfigFileName(void) {
+    tq::config::HostCall call;
     return config_state().file_name.data();
 }
 

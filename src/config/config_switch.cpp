@@ -32,6 +32,7 @@ using namespace tq::config;
 extern "C" {
 
 TQ_API short tqTryToSwitchConfigFile(void) {
+    tq::config::HostCall call;
     const ConfigHost &host = config_host();
     const char *keyword = host.config_keyword();
     ConfigState &state = config_state();
@@ -47,6 +48,7 @@ TQ_API short tqTryToSwitchConfigFile(void) {
 }
 
 TQ_API short tqSwitchConfigFile(void) {
+    tq::config::HostCall call;
     switch (tqTryToSwitchConfigFile()) {
         case 1:
             return 0;

@@ -2,6 +2,7 @@
 // their release at shutdown.
 #include "config/config_tables.h"
 
+#include "config/config_host.h"
 #include "config/config_report.h"
 #include "tqmaster.h"
 #include "text/dbcs.h"
@@ -49,11 +50,13 @@ using namespace tq::config;
 extern "C" {
 
 TQ_API void *GetTemplate(const char *template_name) {
+    tq::config::HostCall call;
     return find_template(config_state().tables, text_or_empty(template_name));
 }
 
 TQ_API short GetTemplateFieldName(const char *template_name, short field_index, char *buffer,
                                   short buffer_size) {
+    tq::config::HostCall call;
     TemplateEntry *entry = declared_template(template_name);
     if (!entry) return -1;
     if (field_index < 0 || static_cast<std::size_t>(field_index) >= entry->field_names.size())
@@ -66,17 +69,20 @@ TQ_API short GetTemplateFieldName(const char *template_name, short field_index, 
 }
 
 TQ_API long GetTemplatePos(const char *template_name) {
+    tq::config::HostCall call;
     TemplateEntry *entry = declared_template(template_name);
     return entry ? entry->current_row : -1;
 }
 
 TQ_API short SetTemplatePos(const char *template_name, long row) {
+    tq::config::HostCall call;
     if (TemplateEntry *entry = find_template(config_state().tables, text_or_empty(template_name)))
         entry->current_row = row;
     return 0;
 }
 
 TQ_API long tqGetNumberOfRows(void) {
+    tq::config::HostCall call;
     return static_cast<long>(config_state().tables.rows.size());
 }
 
