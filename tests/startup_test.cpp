@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "support/catalogue_builder.h"
 #include "support/child_process.h"
@@ -154,6 +155,37 @@ TEST_F(StartupTest, OverlongLogNameIsRefusedNotCut) {
     EXPECT_EQ(r.exit_status, 1);
     EXPECT_NE(r.err.find("Error opening file " + name + "\n"), std::string::npos) << r.err;
     EXPECT_FALSE(exists(name.substr(0, 99)));
+}
+
+// A password file that cannot be read stops the start: the program never runs without the
+// password its user meant to give. A readable one, or /PASSWORD, starts as usual.
+TEST_F(StartupTest, AnUnreadableSlavePasswordFileStopsTheStart) {
+    std::filesystem::create_directory(dir / "a-folder");
+    {
+        std::ofstream(dir / "password") << "secret\n";
+    }
+    struct Case {
+        std::vector<std::string> args;
+        std::string file;
+        int status;
+    } cases[] = {
+        {{}, "missing", 1},
+        {{}, "a-folder", 1},
+        {{}, "password", 0},
+        {{"/PASSWORD=given"}, "missing", 0},  // the command line's wins; the file is not read
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        c.args.push_back("--do=quit");
+        auto r = run(kProbe, c.args, {{"TQ_SLAVE_PASSWORD_FILE", (dir / c.file).string()}});
+        EXPECT_EQ(r.exit_status, c.status) << r.out << r.err;
+        if (c.status != 0) {
+            EXPECT_NE(r.err.find("Error opening file " + (dir / c.file).string() + "\n"),
+                      std::string::npos)
+                << r.err;
+        }
+        EXPECT_EQ(r.out.find("secret"), std::string::npos);
+    }
 }
 
 TEST_F(StartupTest, DescriptionIsPrintedFromItsFirstNewlineAndNothingIsLogged) {
