@@ -11,7 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/directory/directory_protocol.h"
 #include "platform/directory/zvcal.h"
+#include "platform/net/ipx_datagram.h"
 #include "refslave/ref_slave.h"
 #include "support/child_process.h"
 #include "support/directory_daemon.h"
@@ -20,6 +22,7 @@
 #include "support/master_in_process.h"
 #include "support/temp_dir.h"
 #include "tqmaster.h"
+#include "tqmaster/core/slave_directory.h"
 
 namespace {
 
@@ -240,6 +243,31 @@ TEST_F(LockEndToEnd, TimedLockGivesUpOnASlaveThatRefuses) {
     EXPECT_EQ(busy.RequestsWithCode(8).size(), 2u);
     EXPECT_FALSE(busy.Locked());
     EXPECT_EQ(tqTryToGetFirstSlaveIDUsingName("BUSY-*"), -1);
+}
+
+// While a connect is pending the slave's name is looked up on every poll; only a definite
+// answer may end the connect, never a directory too busy to answer in time.
+TEST_F(LockEndToEnd, OnlyADefiniteAnswerSaysASlaveStoppedAdvertising) {
+    ASSERT_TRUE(start_directory("127.24.0.14"));
+    RefSlave a(slave_options("127.24.0.15", "CHECK-A", "A", 0x07));
+    ASSERT_TRUE(tqtest::wait_until([] { return listed("CHECK-A") == 1; }));
+    start_library_here();
+    struct Row {
+        const char *name;
+        const char *identifier;
+        bool still_advertised;
+    };
+    for (const Row &row : {Row{"CHECK-A", "00000000/00007F18000F", true},
+                           Row{"CHECK-A", "00000000/00007F180010", false},  // listed elsewhere
+                           Row{"CHECK-GONE", "00000000/00007F18000F", false}}) {
+        SCOPED_TRACE(std::string(row.name) + " " + row.identifier);
+        EXPECT_EQ(tq::advertised_name_matches(row.name, row.identifier), row.still_advertised);
+    }
+    // A directory that takes the look-up and never answers says nothing about the slave.
+    tq::net::IpxDatagramSocket silent;
+    ASSERT_TRUE(silent.open(address("127.24.0.16"), tq::directory::kDirectoryPort).ok());
+    ::setenv("TQ_DIRECTORY", "127.24.0.16", 1);
+    EXPECT_TRUE(tq::advertised_name_matches("CHECK-A", "00000000/00007F18000F"));
 }
 
 TEST_F(LockEndToEnd, WithoutADirectoryNothingIsFoundAndNothingHangs) {

@@ -5,9 +5,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <thread>
 
+#include "platform/directory/directory_client.h"
 #include "platform/directory/zvcal.h"
 #include "tqmaster/core/lifecycle.h"
 #include "tqmaster/core/master_state.h"
@@ -208,10 +210,16 @@ short connect_as_current(short index, const char *advertised_name) {
 }
 
 bool advertised_name_matches(const char *name, const char *identifier) {
-    std::uint16_t connection = 0;
-    if (zv::ZVGetDefaultConnectionID(&connection) != 0) return false;
-    AddressLookup address = look_up_address(connection, name);
-    return address.message == 0 && address.identifier == identifier;
+    // One look-up of the name's address. A directory that does not answer in time (a busy
+    // daemon) says nothing about the slave: only a definite answer, not listed or listed at
+    // another address, counts as having stopped advertising.
+    directory::DirectoryRequest request;
+    request.operation = directory::Operation::kLookup;
+    request.service_type = zv::ZVWordSwap(zv::kSlaveObjectType);
+    request.name = name ? name : "";
+    std::optional<directory::DirectoryReply> reply = directory::ask_directory(request);
+    if (!reply) return true;
+    return reply->found && identifier_from(reply->address.data()) == identifier;
 }
 
 }  // namespace tq
