@@ -16,6 +16,7 @@
 #include "tqmaster/core/master_state.h"
 #include "tqmaster/core/reporting.h"
 #include "tqmaster/core/session.h"
+#include "tqmaster/core/slave_directory.h"
 #include "text/dbcs.h"
 #include "tqmaster/screen/screen_header.h"
 #include "tqmaster/screen/screen_image.h"
@@ -44,11 +45,9 @@ const SlaveRecord *current_record() {
     return &slaves.records[static_cast<std::size_t>(slaves.current)];
 }
 
-// The current slave's own password, else the default one of the command line.
+// The current slave's own password, else the default one.
 std::string screen_password() {
-    const SlaveRecord *record = current_record();
-    if (record && !record->password.empty()) return record->password;
-    return master().startup.default_password;
+    return slave_password(master().slaves.current);
 }
 
 NextPacket session_packets() {
