@@ -112,6 +112,10 @@ std::vector<Case> cases() {
         // Scroll regions.
         {"ScrollRegionHomesTheCursor", "abc\033[2;5rX", {{0, "Xbc"}}, 0, 1},
         {"InvertedScrollRegionChangesNothing", "\033[3;3Habc\033[5;2rX", {{2, "  abcX"}}, 2, 6},
+        {"OneRowScrollRegionChangesNothing", "\033[3;3Habc\033[5;5rX", {{2, "  abcX"}}, 2, 6},
+        {"OneRowRegionAtTheLastRowChangesNothing", "\033[3;3Habc\033[25rX", {{2, "  abcX"}}, 2, 6},
+        {"TwoRowsAreTheSmallestRegion", kSixRows + "\033[24;25r\033[25;1H\nX",
+         {{0, "A"}, {1, "B"}, {2, "C"}, {3, "D"}, {4, "E"}, {5, "F"}, {24, "X"}}, 24, 1},
         {"LineFeedScrollsTheRegionOnly", kSixRows + "\033[2;4r\033[4;1H\nx",
          {{0, "A"}, {1, "C"}, {2, "D"}, {3, "x"}, {4, "E"}, {5, "F"}}, 3, 1},
         {"ReverseIndexScrollsTheRegionDown", kSixRows + "\033[2;4r\033[2;1H\033Mx",
