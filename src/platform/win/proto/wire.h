@@ -110,6 +110,27 @@ enum class Status : uint32_t {
     Quota = 9,          // a per-thread or per-process bound is reached
 };
 
+// Numbers that requests carry besides Win32's own (GW_* relations, SWP_* flags).
+// GetRelated: relations beyond GetWindow's.
+enum class Relation : uint32_t {
+    Parent = 100,    // GetParent: the parent of a child, the owner of a pop-up
+    TopLevel = 101,  // the top-level window a window lies in
+    Desktop = 102,   // the desktop window
+};
+// FindWindow: which fields must match.
+inline constexpr uint32_t kFindByClass = 1, kFindByTitle = 2, kFindById = 4;
+// ListWindows: the direct children only, or every descendant.
+enum class ListDepth : uint32_t { Children = 0, Descendants = 1 };
+// WindowFromPoint below a parent: which children are passed over.
+inline constexpr uint32_t kSkipHidden = 1, kSkipDisabled = 2;
+// GetFocus: whose focus.
+enum class FocusOf : uint32_t { CallingThread = 0, ForegroundThread = 1 };
+// SetWindowPos insert-after handles (HWND_TOP, HWND_BOTTOM, HWND_TOPMOST, HWND_NOTOPMOST) as
+// 32-bit handles on the wire, and HWND_BROADCAST for posts.
+inline constexpr uint32_t kInsertTop = 0, kInsertBottom = 1, kInsertTopmost = 0xFFFFFFFFu,
+                          kInsertNoTopmost = 0xFFFFFFFEu;
+inline constexpr uint32_t kBroadcast = 0xFFFF;
+
 // Connection roles, sent in Hello.
 enum class Role : uint32_t { Thread = 0, Service = 1, Control = 2 };
 

@@ -5,6 +5,7 @@
 
 #include "platform/win/common/metrics.h"
 #include "platform/win/server/input.h"
+#include "platform/win/server/request.h"
 
 #include <windows.h>
 
@@ -65,6 +66,7 @@ Desktop::Desktop(Options options)
     desk.rect = {0, 0, options_.screen_width, options_.screen_height};
     windows_.emplace(desk.handle, std::move(desk));
     input_ = std::make_unique<InputSystem>(*this);
+    requests_ = std::make_unique<RequestTable>();
 }
 
 Desktop::~Desktop() {
@@ -187,10 +189,7 @@ void Desktop::read_client(ConnId conn) {
             return;
         }
         if (r == wire::IoResult::Failed) {
-            if (++c->bad_frames > kMaxBadFrames) {
-                drop_connection(conn);
-                return;
-            }
+            count_bad_frame(conn);
             continue;
         }
         handle_frame(conn, d);
@@ -247,6 +246,11 @@ void Desktop::flush(ConnId conn) {
         c->outbox.pop_front();
     }
     loop_.want_writable(c->socket.get(), false);
+}
+
+void Desktop::count_bad_frame(ConnId conn) {
+    Connection* c = connection(conn);
+    if (c && ++c->bad_frames > kMaxBadFrames) drop_connection(conn);
 }
 
 void Desktop::reply(ConnId conn, uint32_t seq, wire::Status status) {

@@ -23,6 +23,8 @@
 
 namespace w32::server {
 
+class RequestTable;
+
 using Hwnd = uint32_t;
 using ConnId = uint32_t;
 
@@ -83,6 +85,8 @@ inline constexpr uint32_t kWindowQuota = 10000;      // per process, as Win32's 
 inline constexpr std::size_t kHookQuota = 32;        // per process
 inline constexpr std::size_t kSectionQuota = 256;    // named sections per process
 
+enum class Stack { Top, Bottom, After };
+
 // Windows one destruction took along, in the order they went (children and owned windows
 // before their parent or owner), with the threads they belonged to.
 struct Destroyed {
@@ -138,7 +142,7 @@ struct Options {
     std::string log_path;
 };
 
-// What a request handler outside the main table needs.
+// What the input system's request handling needs.
 struct RequestContext {
     ConnId conn;
     uint32_t seq;
@@ -158,20 +162,34 @@ class Desktop {
     void handle_frame(ConnId conn, wire::Datagram& datagram);
     ConnId add_connection(wire::UniqueFd socket, int32_t pid, int32_t tid);
     void drop_connection(ConnId conn);
+    // Frames to a client, never blocking: what it does not take yet waits in its outbox.
+    void send_to(ConnId conn, wire::Writer& w, std::vector<wire::UniqueFd> fds = {});
+    void reply(ConnId conn, uint32_t seq, wire::Status status);
 
   private:
-    friend struct Requests;
+    // Each area of requests works on the state it is about.
+    friend struct WindowRequests;
+    friend struct MessageRequests;
+    friend struct FocusRequests;
+    friend struct SectionRequests;
+    friend struct HookRequests;
+    friend struct CaretClipboardRequests;
+    friend struct ControlRequests;
+    friend struct InputRequests;
+    friend struct InputSystem;
     // connections
     void accept_clients();
     void read_client(ConnId conn);
     void flush(ConnId conn);
-    void send_to(ConnId conn, wire::Writer& w, std::vector<wire::UniqueFd> fds = {});
-    void reply(ConnId conn, uint32_t seq, wire::Status status);
+    // A malformed frame; a client that sends too many is dropped.
+    void count_bad_frame(ConnId conn);
     Connection* connection(ConnId conn);
     // windows
     Window* window(Hwnd h);
     Hwnd allocate_handle();
     Hwnd top_level_of(Hwnd h);
+    // The top-level windows in z-order, topmost first.
+    const std::vector<Hwnd>& top_levels() { return window(desktop_window_)->children; }
     bool is_visible(Hwnd h);  // visible with all its ancestors
     void unlink(Hwnd h);
     void destroy_subtree(Hwnd h, Destroyed& destroyed);
@@ -180,7 +198,9 @@ class Desktop {
     void tell_threads(const Destroyed& destroyed, ConnId except);
     Hwnd related(Hwnd h, uint32_t cmd);
     Hwnd window_at(Hwnd parent, int x, int y, bool skip_transparent, bool skip_disabled);
-    void raise(Hwnd h);
+    // The one place the stacking order changes: `h` moves among its siblings. Topmost
+    // windows stay above the rest, and owned windows above their owner.
+    void restack(Hwnd h, Stack where, Hwnd after = 0);
     void tree_text(Hwnd h, int depth, std::string& out);
     // messaging
     uint32_t next_send_id();
@@ -218,7 +238,6 @@ class Desktop {
                      bool played);
     void input_consumed(ConnId conn);
     void log(const std::string& line);
-    bool handle_misc(wire::Op op, RequestContext& ctx);
     void check_idle();
     void poll_idle();
     Box client_box(const Window& w);  // screen coordinates
@@ -250,6 +269,7 @@ class Desktop {
     uint8_t key_state_[256] = {};  // bit 0x80 down, bit 0x01 toggled
     std::vector<MessageBoxRecord> message_boxes_;
     std::unique_ptr<struct InputSystem> input_;
+    std::unique_ptr<RequestTable> requests_;
     struct Caret {
         Hwnd window = 0;
         int32_t x = 0, y = 0, width = 0, height = 0;
@@ -263,7 +283,6 @@ class Desktop {
     } clipboard_;
     std::vector<std::pair<ConnId, uint32_t>> idle_waiters_;
     bool shutting_down_ = false;
-    friend struct InputSystem;
 };
 
 }  // namespace w32::server

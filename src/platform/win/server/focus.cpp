@@ -25,7 +25,7 @@ void Desktop::activate(Hwnd top, std::function<void()> then) {
         return;
     }
     Hwnd old = window(foreground_) ? foreground_ : 0;
-    raise(top);
+    restack(top, Stack::Top);
     if (old == top) {
         then();
         return;
@@ -101,7 +101,7 @@ bool Desktop::eligible_unowned(Hwnd h) {
 std::vector<Hwnd> Desktop::activation_candidates(Hwnd leaving) {
     std::vector<Hwnd> candidates;
     if (Window* lw = window(leaving); lw && lw->owner) candidates.push_back(lw->owner);
-    for (Hwnd c : window(desktop_window_)->children)
+    for (Hwnd c : top_levels())
         if (c != leaving && eligible_unowned(c)) candidates.push_back(c);
     return candidates;
 }

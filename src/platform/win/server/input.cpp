@@ -1,6 +1,8 @@
 // The system input queue and its routing.
 #include "platform/win/server/input.h"
 
+#include "platform/win/server/request.h"
+
 #include "platform/win/common/keyboard.h"
 #include "platform/win/common/nc_geometry.h"
 
@@ -333,8 +335,8 @@ void InputSystem::process(JournalEvent event, bool played, std::function<void()>
 void InputSystem::switch_task(std::function<void()> then) {
     // The k-th eligible top-level window in z-order: visible, unowned, not a menu.
     std::vector<Hwnd> order;
-    for (Hwnd c : d.window(d.desktop_window_)->children)
-        if (Window* w = d.window(c); w && !w->owner && d.eligible_for_activation(c)) order.push_back(c);
+    for (Hwnd c : d.top_levels())
+        if (d.eligible_unowned(c)) order.push_back(c);
     int steps = alt_tab_steps_;
     alt_tab_steps_ = 0;
     if (order.size() < 2) return then();
@@ -369,10 +371,7 @@ void InputSystem::process_key(JournalEvent ev, bool played, std::function<void()
     }
     if (vk == VK_ESCAPE && alt && !ctrl) {
         if (down && d.foreground_) {
-            Window* desk = d.window(d.desktop_window_);
-            Hwnd old = d.foreground_;
-            std::erase(desk->children, old);
-            desk->children.push_back(old);
+            d.restack(d.foreground_, Stack::Bottom);
             alt_tab_steps_ = 0;
             return switch_task(std::move(done));
         }
@@ -434,7 +433,7 @@ void InputSystem::process_mouse(JournalEvent ev, std::function<void()> done) {
         // A press on a window disabled by its modal pop-up brings that pop-up forward.
         Hwnd top = d.top_level_of(target);
         if (press_of(m) && top == target) {
-            for (Hwnd c : d.window(d.desktop_window_)->children) {
+            for (Hwnd c : d.top_levels()) {
                 Window* popup = d.window(c);
                 if (popup && popup->owner == top && d.eligible_for_activation(c))
                     return d.activate(c, std::move(done));
@@ -532,6 +531,25 @@ void InputSystem::connection_dropped(ConnId conn) {
 
 void InputSystem::window_destroyed(Hwnd h) {
     if (last_click_.hwnd == h) last_click_ = {};
+}
+
+// The input system answers its own requests.
+struct InputRequests : Request {
+    void handle(Op op) {
+        RequestContext ctx{conn, seq, r};
+        d.input_->handle(op, ctx);
+    }
+};
+
+void add_input_requests(RequestTable& table) {
+    table.add(Op::KeyEvent, [](Request& q) { InputRequests{q}.handle(Op::KeyEvent); });
+    table.add(Op::MouseEvent, [](Request& q) { InputRequests{q}.handle(Op::MouseEvent); });
+    table.add(Op::InputDone, [](Request& q) { InputRequests{q}.handle(Op::InputDone); });
+    table.add(Op::HookReply, [](Request& q) { InputRequests{q}.handle(Op::HookReply); });
+    table.add(Op::GetCursorPos, [](Request& q) { InputRequests{q}.handle(Op::GetCursorPos); });
+    table.add(Op::SetCursorPos, [](Request& q) { InputRequests{q}.handle(Op::SetCursorPos); });
+    table.add(Op::GetAsyncKeyState, [](Request& q) { InputRequests{q}.handle(Op::GetAsyncKeyState); });
+    table.add(Op::SetDoubleClickTime, [](Request& q) { InputRequests{q}.handle(Op::SetDoubleClickTime); });
 }
 
 }  // namespace w32::server

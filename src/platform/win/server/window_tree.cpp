@@ -1,6 +1,7 @@
 // The window tree: handles, z-order, relations, hit search and the text dump of w32ctl.
 #include "platform/win/server/desktop.h"
 
+#include "platform/win/common/nc_geometry.h"
 #include "platform/win/server/input.h"
 
 #include <windows.h>
@@ -9,6 +10,11 @@
 #include <cstdio>
 
 namespace w32::server {
+
+Box Desktop::client_box(const Window& w) {
+    FrameStyle frame{w.style, w.exstyle, w.has_menu};
+    return nc_layout(frame, w.rect, metrics_).client;
+}
 
 Window* Desktop::window(Hwnd h) {
     auto it = windows_.find(h);
@@ -52,12 +58,21 @@ void Desktop::unlink(Hwnd h) {
     if (Window* p = window(w->parent)) std::erase(p->children, h);
 }
 
-void Desktop::raise(Hwnd h) {
+void Desktop::restack(Hwnd h, Stack where, Hwnd after) {
     Window* w = window(h);
     if (!w) return;
     Window* p = window(w->parent);
     if (!p) return;
     std::erase(p->children, h);
+    if (where == Stack::Bottom) {
+        p->children.push_back(h);
+        return;
+    }
+    if (where == Stack::After) {
+        auto at = std::find(p->children.begin(), p->children.end(), after);
+        p->children.insert(at == p->children.end() ? at : at + 1, h);
+        return;
+    }
     // Topmost windows stay above the rest.
     auto pos = p->children.begin();
     if (!(w->exstyle & WS_EX_TOPMOST))

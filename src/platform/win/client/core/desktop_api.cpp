@@ -41,7 +41,7 @@ HWND SetFocus(HWND hwnd) {
 
 HWND GetFocus(void) {
     wire::Writer w(wire::Op::GetFocus);
-    w.u32(0);
+    w.u32(static_cast<uint32_t>(wire::FocusOf::CallingThread));
     Answer a = request(w);
     return a.ok() ? to_hwnd(a.reader().u32()) : nullptr;
 }

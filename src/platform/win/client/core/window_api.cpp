@@ -205,7 +205,7 @@ BOOL DestroyWindow(HWND hwnd) {
     std::vector<HWND> order{hwnd};
     {
         wire::Writer w(wire::Op::ListWindows);
-        w.u32(from_hwnd(hwnd)).u32(1);
+        w.u32(from_hwnd(hwnd)).u32(static_cast<uint32_t>(wire::ListDepth::Descendants));
         Answer a = request(w);
         auto r = a.reader();
         uint32_t n = a.ok() ? r.u32() : 0;
@@ -261,14 +261,14 @@ BOOL BringWindowToTop(HWND hwnd) {
 }
 
 HWND GetWindow(HWND hwnd, UINT cmd) { return related(hwnd, cmd); }
-HWND GetParent(HWND hwnd) { return related(hwnd, 100); }
+HWND GetParent(HWND hwnd) { return related(hwnd, static_cast<uint32_t>(wire::Relation::Parent)); }
 HWND GetDesktopWindow(void) {
     static HWND desktop = nullptr;
     if (!desktop) {
         wire::Writer w(wire::Op::FindWindow);
         w.u32(0).u32(0).u32(0).str("").str("").u32(0);
         HWND any = hwnd_answer(w);
-        if (any) desktop = related(any, 102);
+        if (any) desktop = related(any, static_cast<uint32_t>(wire::Relation::Desktop));
     }
     return desktop;
 }
@@ -290,7 +290,7 @@ BOOL IsChild(HWND parent, HWND hwnd) {
 
 HWND FindWindowEx(HWND parent, HWND after, LPCSTR class_name, LPCSTR title) {
     wire::Writer w(wire::Op::FindWindow);
-    uint32_t flags = (is_name(class_name) ? 1 : 0) | (title ? 2 : 0);
+    uint32_t flags = (is_name(class_name) ? wire::kFindByClass : 0) | (title ? wire::kFindByTitle : 0);
     w.u32(from_hwnd(parent)).u32(from_hwnd(after)).u32(flags);
     w.str(is_name(class_name) ? class_name : "").str(title ? title : "").u32(0);
     return hwnd_answer(w);
@@ -298,9 +298,9 @@ HWND FindWindowEx(HWND parent, HWND after, LPCSTR class_name, LPCSTR title) {
 
 HWND FindWindow(LPCSTR class_name, LPCSTR title) { return FindWindowEx(nullptr, nullptr, class_name, title); }
 
-static BOOL enumerate(HWND parent, uint32_t mode, WNDENUMPROC proc, LPARAM lp) {
+static BOOL enumerate(HWND parent, wire::ListDepth depth, WNDENUMPROC proc, LPARAM lp) {
     wire::Writer w(wire::Op::ListWindows);
-    w.u32(from_hwnd(parent)).u32(mode);
+    w.u32(from_hwnd(parent)).u32(static_cast<uint32_t>(depth));
     Answer a = request(w);
     if (!a.ok() || !proc) return FALSE;
     auto r = a.reader();
@@ -312,9 +312,9 @@ static BOOL enumerate(HWND parent, uint32_t mode, WNDENUMPROC proc, LPARAM lp) {
     return TRUE;
 }
 
-BOOL EnumWindows(WNDENUMPROC proc, LPARAM lp) { return enumerate(nullptr, 0, proc, lp); }
+BOOL EnumWindows(WNDENUMPROC proc, LPARAM lp) { return enumerate(nullptr, wire::ListDepth::Children, proc, lp); }
 BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lp) {
-    return parent ? enumerate(parent, 1, proc, lp) : EnumWindows(proc, lp);
+    return parent ? enumerate(parent, wire::ListDepth::Descendants, proc, lp) : EnumWindows(proc, lp);
 }
 
 BOOL IsWindow(HWND hwnd) { return hwnd && window_facts(hwnd).has_value(); }
@@ -432,7 +432,7 @@ int GetDlgCtrlID(HWND hwnd) { return static_cast<int>(GetWindowLong(hwnd, GWL_ID
 
 HWND GetDlgItem(HWND dialog, int id) {
     wire::Writer w(wire::Op::FindWindow);
-    w.u32(from_hwnd(dialog)).u32(0).u32(4).str("").str("").u32(static_cast<uint32_t>(id));
+    w.u32(from_hwnd(dialog)).u32(0).u32(wire::kFindById).str("").str("").u32(static_cast<uint32_t>(id));
     if (!dialog) return nullptr;
     return hwnd_answer(w);
 }
