@@ -25,8 +25,8 @@
 
 namespace {
 
-constexpr int kRounds = 9;
-constexpr benchmark::IterationCount kTripsPerRound = 3000;
+constexpr int kRounds = 25;
+constexpr benchmark::IterationCount kTripsPerRound = 1000;
 
 std::vector<double> g_raw_ns;   // nanoseconds per raw round trip, one entry per round
 std::vector<double> g_send_ns;  // nanoseconds per SendMessage round trip, one entry per round
