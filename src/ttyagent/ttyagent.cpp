@@ -25,7 +25,7 @@
 #include "ttyagent/host/pty.h"
 #include "ttyagent/host/say.h"
 #include "ttyagent/host/segment.h"
-#include "ttyagent/host/signals.h"
+#include "platform/signals/signals.h"
 #include "ttyagent/host/local_terminal.h"
 
 namespace tq::ttyagent {

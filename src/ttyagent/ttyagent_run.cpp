@@ -20,7 +20,7 @@
 #include "ttyagent/agent_options.h"
 #include "ttyagent/host/pty.h"
 #include "ttyagent/host/pty_host.h"
-#include "ttyagent/host/signals.h"
+#include "platform/signals/signals.h"
 #include "ttyagent/host/local_terminal.h"
 
 namespace tq::ttyagent {

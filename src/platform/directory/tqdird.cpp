@@ -5,7 +5,6 @@
 // the service.
 #include <netinet/in.h>
 #include <poll.h>
-#include <sys/signalfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -22,6 +21,7 @@
 #include "platform/directory/log_writer.h"
 #include "platform/net/socket_setup.h"
 #include "platform/net/unique_fd.h"
+#include "platform/signals/signals.h"
 
 namespace {
 
@@ -123,22 +123,9 @@ int main(int argc, char **argv) {
         return 0;
     }
 
-    // The stop signals are read from a descriptor in the poll loop: no handler, no races.
-    // A shell that starts a background job ignores SIGINT for it; an ignored signal never
-    // reaches the descriptor, so take the default back first.
-    std::signal(SIGTERM, SIG_DFL);
-    std::signal(SIGINT, SIG_DFL);
-    sigset_t stop_signals;
-    sigemptyset(&stop_signals);
-    sigaddset(&stop_signals, SIGTERM);
-    sigaddset(&stop_signals, SIGINT);
-    sigprocmask(SIG_BLOCK, &stop_signals, nullptr);
-    std::signal(SIGPIPE, SIG_IGN);
-    UniqueFd signals(::signalfd(-1, &stop_signals, SFD_CLOEXEC | SFD_NONBLOCK));
-    if (!signals) {
-        std::fprintf(stderr, "tqdird: signalfd: %s\n", std::strerror(errno));
-        return 1;
-    }
+    // SIGTERM and SIGINT are recorded and end the poll loop; replies to a vanished client
+    // must not kill the daemon.
+    tq::signals::install({SIGTERM, SIGINT}, {SIGPIPE});
 
     std::vector<Listener> listeners;
     UniqueFd requests = bind_udp(options->listen_address, options->port, false, error);
@@ -177,18 +164,13 @@ int main(int argc, char **argv) {
     }
 
     std::vector<pollfd> watched;
-    watched.push_back({signals.get(), POLLIN, 0});
     for (const Listener &listener : listeners)
         watched.push_back({listener.socket.get(), POLLIN, 0});
-    for (;;) {
-        int ready = ::poll(watched.data(), watched.size(), next_wait_ms(service));
-        if (ready < 0 && errno != EINTR) {
-            std::fprintf(stderr, "tqdird: poll: %s\n", std::strerror(errno));
-            return 1;
-        }
-        if (watched[0].revents != 0) break;
+    while (!tq::signals::stop_requested()) {
+        tq::signals::wait(watched.data(), static_cast<int>(watched.size()), next_wait_ms(service));
+        if (tq::signals::stop_requested()) break;
         for (std::size_t i = 0; i < listeners.size(); ++i) {
-            if (watched[i + 1].revents != 0) serve_datagrams(listeners[i], service);
+            if (watched[i].revents != 0) serve_datagrams(listeners[i], service);
         }
         service.expire(tq::directory::Clock::now());
     }

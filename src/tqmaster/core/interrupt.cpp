@@ -1,32 +1,20 @@
-// Ctrl+C and process-exit handling. The signal handler only writes a byte into a pipe; a
-// waiting thread takes it. The shutdown then runs once, on one thread, never beside a library
+// Ctrl+C and process-exit handling. The signal is only recorded (the shared signal state
+// wakes a waiting thread through its pipe); that thread takes it. The shutdown then runs once, on one thread, never beside a library
 // call: a program waiting for its slave notices the request within one wait step and shuts
 // down on its own thread; a program outside the library (idle, or in its own code) is
 // shut down on a thread of the library's, which first takes the library-call lock.
-#include <fcntl.h>
 #include <signal.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <thread>
 
+#include "platform/signals/signals.h"
 #include "tqmaster.h"
 #include "tqmaster/core/lifecycle.h"
 #include "tqmaster/core/master_state.h"
 
 namespace tq {
 namespace {
-
-int interrupt_pipe[2] = {-1, -1};
-
-extern "C" void on_interrupt_signal(int) {
-    int saved = errno;
-    char byte = 1;
-    ssize_t ignored = write(interrupt_pipe[1], &byte, 1);
-    (void)ignored;
-    errno = saved;
-}
 
 void shut_down_once_the_library_is_free() {
     mark_helper_thread();
@@ -39,10 +27,8 @@ void wait_for_interrupts() {
     mark_helper_thread();
     auto &process = master().process;
     for (;;) {
-        char byte;
-        ssize_t n = read(interrupt_pipe[0], &byte, 1);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
+        signals::wait_for_signal(-1);
+        if (!signals::take(SIGINT)) continue;
         if (process.quitting || process.interrupted.exchange(true)) {
             // A second Ctrl+C while a shutdown runs (or waits to run) ends the process at once.
             end_process(0);
@@ -72,14 +58,8 @@ void install_handlers() {
     auto &process = master().process;
     if (process.handlers_installed) return;
     process.handlers_installed = true;
-    if (pipe2(interrupt_pipe, O_CLOEXEC) == 0) {
-        struct sigaction action {};
-        action.sa_handler = on_interrupt_signal;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART;
-        sigaction(SIGINT, &action, nullptr);
-        std::thread(wait_for_interrupts).detach();
-    }
+    signals::install({SIGINT}, {}, signals::Owner::Library);
+    std::thread(wait_for_interrupts).detach();
     std::atexit(on_process_exit);
 }
 

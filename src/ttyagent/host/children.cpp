@@ -13,7 +13,7 @@
 #include <utility>
 
 #include "ttyagent/host/say.h"
-#include "ttyagent/host/signals.h"
+#include "platform/signals/signals.h"
 
 namespace tq::ttyagent {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "ttyagent/host/processes.h"
 #include "ttyagent/host/pty.h"
-#include "ttyagent/host/signals.h"
+#include "platform/signals/signals.h"
 
 namespace tq::ttyagent {
 

@@ -15,7 +15,7 @@
 #include "ttyagent/host/say.h"
 #include "ttyagent/host/segment.h"
 #include "ttyagent/host/shell.h"
-#include "ttyagent/host/signals.h"
+#include "platform/signals/signals.h"
 
 namespace tq::ttyagent {
 namespace {

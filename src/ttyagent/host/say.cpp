@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "ttyagent/host/pty.h"
-#include "ttyagent/host/signals.h"
+#include "platform/signals/signals.h"
 
 namespace tq::ttyagent {
 

@@ -7,7 +7,7 @@
 
 #include "ttyagent/host/pty.h"
 #include "ttyagent/host/say.h"
-#include "ttyagent/host/signals.h"
+#include "platform/signals/signals.h"
 
 namespace tq::ttyagent {
 

@@ -1,23 +1,26 @@
-// Recording signals and waking the poll loop through a self-pipe.
-#include "ttyagent/host/signals.h"
+// Recording signals and waking the poll loop through a self-pipe (see signals.h).
+#include "platform/signals/signals.h"
 
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <vector>
 
-namespace tq::ttyagent::signals {
+namespace tq::signals {
 namespace {
 
-volatile sig_atomic_t g_received[NSIG];
+// Lock-free atomics: safe in a handler, and a library reads them on another thread.
+std::atomic<bool> g_received[NSIG];
+static_assert(std::atomic<bool>::is_always_lock_free);
 int g_wake_read = -1;
 int g_wake_write = -1;
 
 void on_signal(int signal) {
     int saved = errno;
-    g_received[signal] = 1;
+    g_received[signal].store(true);
     if (g_wake_write >= 0) {
         char byte = 0;
         [[maybe_unused]] ssize_t ignored = ::write(g_wake_write, &byte, 1);
@@ -46,17 +49,20 @@ void drain_pipe() {
 
 }  // namespace
 
-void install(std::initializer_list<int> caught, std::initializer_list<int> ignored) {
+void install(std::initializer_list<int> caught, std::initializer_list<int> ignored, Owner owner) {
     if (g_wake_read < 0) open_pipe();
     struct sigaction action {};
     sigemptyset(&action.sa_mask);
     action.sa_handler = on_signal;
+    action.sa_flags = owner == Owner::Library ? SA_RESTART : 0;
     for (int signal : caught) sigaction(signal, &action, nullptr);
     action.sa_handler = SIG_IGN;
     for (int signal : ignored) sigaction(signal, &action, nullptr);
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
+    if (owner == Owner::Program) {
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+    }
 }
 
 // What arrived before is kept: a signal sent right after the fork may already be recorded,
@@ -78,13 +84,11 @@ void reset_for_exec() {
 }
 
 bool take(int signal) {
-    if (!g_received[signal]) return false;
-    g_received[signal] = 0;
-    return true;
+    return g_received[signal].exchange(false);
 }
 
 bool pending(int signal) {
-    return g_received[signal] != 0;
+    return g_received[signal].load();
 }
 
 bool stop_requested() {
@@ -104,4 +108,4 @@ int wait(pollfd *fds, int count, int timeout_ms) {
     return ready;
 }
 
-}  // namespace tq::ttyagent::signals
+}  // namespace tq::signals
