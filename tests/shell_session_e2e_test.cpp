@@ -151,6 +151,8 @@ TEST(ShellEndToEnd, ARequestAfterTheAgentDroppedAnIdleConnectionConnectsAgain) {
     ASSERT_TRUE(agent.wait_for_shell());
     ASSERT_TRUE(tqtest::start_master_in_process());
     short index = tqRegisterSlave("00000000/00007F1B0008", "", "", "", "", "");
+    // The shell may run before the agent's communications process listens.
+    ASSERT_TRUE(tqtest::wait_until([&] { return agenttest::agent_listening(agent_address); }));
     ASSERT_EQ(tq::connect_as_current(index, nullptr), 0);
     ASSERT_TRUE(tqtest::wait_until([&] { return !agenttest::agent_listening(agent_address); }));
     ASSERT_TRUE(
