@@ -2,14 +2,16 @@
 // the agent's request handling, its stream encoder over the shared screen, the transport
 // both ways, and the master's decoder. The agent's screen is full (24 rows of 79 different
 // characters and the prompt), and the time per request is reported as a multiple of a raw
-// 512-byte TCP round trip measured in the same run.
+// 512-byte TCP round trip measured in alternating rounds of the same run.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <string>
 
 #include "agent_harness/agent_under_test.h"
 #include "platform/net/ipv4_address.h"
 #include "screen_requests.h"
+#include "support/child_process.h"
 
 namespace {
 
@@ -24,28 +26,26 @@ std::string last_row() {
     return row;
 }
 
-void BM_RawTcpRoundTrip(benchmark::State &state) {
-    roundtrip::measure_raw_round_trips(state, "127.26.1.2");
-}
-BENCHMARK(BM_RawTcpRoundTrip)->UseRealTime();
-
-void BM_AgentScreenRequest(benchmark::State &state) {
-    agenttest::AgentUnderTest agent(*tq::net::parse_ipv4("127.26.1.1"));
-    if (!agent.started() || !agent.wait_for_shell()) {
-        state.SkipWithError("the terminal agent did not start");
-        return;
-    }
-    agent.type(kFillScreen);
-    if (!agent.wait_for_output(last_row())) {
-        state.SkipWithError("the screen was not filled");
-        return;
-    }
-    measure_screen_requests(state, "00000000/00007F1A0101");
-}
-BENCHMARK(BM_AgentScreenRequest)->UseRealTime();
-
 }  // namespace
 
 int main(int argc, char **argv) {
-    return roundtrip::run_and_report_ratio(argc, argv, "80 x 25 screen request to the agent");
+    const tq::net::Ipv4Address address = *tq::net::parse_ipv4("127.26.1.1");
+    agenttest::AgentUnderTest agent(address);
+    if (!agent.started() || !agent.wait_for_shell()) {
+        std::fprintf(stderr, "the terminal agent did not start\n");
+        return 1;
+    }
+    agent.type(kFillScreen);
+    if (!agent.wait_for_output(last_row())) {
+        std::fprintf(stderr, "the screen was not filled\n");
+        return 1;
+    }
+    // The shell may run before the agent's communications process listens.
+    if (!tqtest::wait_until([&] { return agenttest::agent_listening(address); }) ||
+        !connect_master("00000000/00007F1A0101"))
+        return 1;
+    int status = roundtrip::run_alternating_rounds(
+        argc, argv, "80 x 25 screen request to the agent", "127.26.1.2", screen_request);
+    DeRegisterAllSlaves();
+    return status;
 }

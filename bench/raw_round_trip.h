@@ -1,6 +1,7 @@
 // The floor a screen request is measured against: one 512-byte frame each way over TCP on
-// loopback (TCP_NODELAY, as the transport sets it) to a forked echo process, timed in the same
-// run as the screen requests, so the report is a ratio that the machine's load mostly cancels.
+// loopback (TCP_NODELAY, as the transport sets it) to a forked echo process, timed in rounds
+// that alternate with rounds of screen requests, so the report is a ratio that the machine's
+// load mostly cancels.
 #pragma once
 
 #include <arpa/inet.h>
@@ -12,10 +13,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace roundtrip {
 
@@ -107,50 +112,59 @@ class TcpEcho {
     std::array<std::uint8_t, kFrame> in_{};
 };
 
-// Nanoseconds per iteration of the raw round trip and of the screen request, last run of each.
-struct Times {
-    double raw_ns = 0;
-    double screen_ns = 0;
-};
-inline Times &times() {
-    static Times measured;
-    return measured;
+constexpr int kRounds = 25;
+constexpr benchmark::IterationCount kTripsPerRound = 500;
+
+inline double ns_per_iteration(benchmark::State &state,
+                               std::chrono::steady_clock::duration elapsed) {
+    return std::chrono::duration<double, std::nano>(elapsed).count() /
+           static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
 }
 
-inline void record(benchmark::State &state, std::chrono::steady_clock::duration elapsed,
-                   double &out) {
-    if (state.iterations() == 0) return;
-    out = std::chrono::duration<double, std::nano>(elapsed).count() /
-          static_cast<double>(state.iterations());
-}
-
-inline void measure_raw_round_trips(benchmark::State &state, const char *address) {
-    TcpEcho echo(address);
-    if (!echo.ready()) {
-        state.SkipWithError("the echo process did not start");
-        return;
-    }
-    auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        if (!echo.round_trip()) {
-            state.SkipWithError("echo failed");
-            break;
-        }
-    }
-    record(state, std::chrono::steady_clock::now() - start, times().raw_ns);
-}
-
-// Runs the registered benchmarks (the raw round trip first) and prints the screen request's
-// time as a multiple of the raw round trip.
-inline int run_and_report_ratio(int argc, char **argv, const char *what) {
+// Runs alternating rounds of equal length: raw round trips to an echo process on
+// `echo_address`, and `request` (one screen request; false when it failed). Each kind is
+// reported by its fastest round, so that a busy machine slows both alike and the ratio stays
+// steady; prints the two times and the ratio.
+inline int run_alternating_rounds(int argc, char **argv, const char *what, const char *echo_address,
+                                  std::function<bool()> request) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    TcpEcho echo(echo_address);
+    if (!echo.ready()) {
+        std::fprintf(stderr, "the echo process did not start\n");
+        return 1;
+    }
+    std::vector<double> raw_ns, request_ns;
+    auto raw_round = [&](benchmark::State &state) {
+        auto start = std::chrono::steady_clock::now();
+        for (auto _ : state)
+            if (!echo.round_trip()) return state.SkipWithError("echo failed");
+        raw_ns.push_back(ns_per_iteration(state, std::chrono::steady_clock::now() - start));
+    };
+    auto request_round = [&](benchmark::State &state) {
+        auto start = std::chrono::steady_clock::now();
+        for (auto _ : state)
+            if (!request()) return state.SkipWithError("screen request failed");
+        request_ns.push_back(ns_per_iteration(state, std::chrono::steady_clock::now() - start));
+    };
+    for (int round = 0; round < kRounds; ++round) {
+        std::string n = std::to_string(round);
+        benchmark::RegisterBenchmark(("RawTcpRoundTrip/round:" + n).c_str(), raw_round)
+            ->Iterations(kTripsPerRound)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark(("ScreenRequest/round:" + n).c_str(), request_round)
+            ->Iterations(kTripsPerRound)
+            ->UseRealTime();
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    const Times &t = times();
-    if (t.raw_ns <= 0 || t.screen_ns <= 0) return 1;
-    std::printf("%s %.1f us, raw 512-byte TCP round trip %.1f us: %.2fx\n", what,
-                t.screen_ns / 1000, t.raw_ns / 1000, t.screen_ns / t.raw_ns);
+    if (raw_ns.empty() || request_ns.empty()) return 1;
+    double raw = *std::min_element(raw_ns.begin(), raw_ns.end());
+    double screen = *std::min_element(request_ns.begin(), request_ns.end());
+    std::printf(
+        "fastest of %zu rounds each: %s %.1f us, raw 512-byte TCP round trip %.1f us: "
+        "%.2fx\n",
+        std::min(raw_ns.size(), request_ns.size()), what, screen / 1000, raw / 1000, screen / raw);
     return 0;
 }
 

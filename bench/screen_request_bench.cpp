@@ -1,7 +1,7 @@
 // One screen request against a reference slave on loopback: the request, the header and the
 // decode of a full 80 x 25 screen (every cell a different character and attribute than its
-// neighbour, so the stream is literal runs across several packets), as requests per second and
-// as a multiple of a raw 512-byte TCP round trip measured in the same run.
+// neighbour, so the stream is literal runs across several packets), as a multiple of a raw
+// 512-byte TCP round trip measured in the same run.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -25,22 +25,16 @@ tqtest::refslave::RefScreen busy_screen() {
     return screen;
 }
 
-void BM_RawTcpRoundTrip(benchmark::State &state) {
-    roundtrip::measure_raw_round_trips(state, "127.26.0.2");
-}
-BENCHMARK(BM_RawTcpRoundTrip)->UseRealTime();
+}  // namespace
 
-void BM_ScreenRequest(benchmark::State &state) {
+int main(int argc, char **argv) {
     tqtest::refslave::Options options;
     options.address = "127.26.0.1";
     options.screen = busy_screen();
     tqtest::refslave::RefSlave slave(options);
-    measure_screen_requests(state, "00000000/00007F1A0001");
-}
-BENCHMARK(BM_ScreenRequest)->UseRealTime();
-
-}  // namespace
-
-int main(int argc, char **argv) {
-    return roundtrip::run_and_report_ratio(argc, argv, "80 x 25 screen request");
+    if (!connect_master("00000000/00007F1A0001")) return 1;
+    int status = roundtrip::run_alternating_rounds(argc, argv, "80 x 25 screen request",
+                                                   "127.26.0.2", screen_request);
+    DeRegisterAllSlaves();
+    return status;
 }

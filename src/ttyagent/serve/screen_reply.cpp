@@ -68,9 +68,13 @@ void StreamWriter::literal(std::span<const std::uint8_t> cells) {
     if (outcome_ != SendOutcome::kSent) return;
     put_count(static_cast<int>(cells.size()));
     packet_rule();
-    for (std::uint8_t cell : cells) {
+    // Up to the packet rule's limit at a time: the same bytes as one at a time, in blocks.
+    while (!cells.empty()) {
         if (outcome_ != SendOutcome::kSent) return;
-        packet_[position_++] = cell;
+        std::size_t room = std::min(cells.size(), kPacketRuleLimit - position_);
+        std::memcpy(&packet_[position_], cells.data(), room);
+        position_ += room;
+        cells = cells.subspan(room);
         packet_rule();
     }
 }
