@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/net/session_frame.h"
 #include "tqmaster.h"
 #include "tqmaster/core/lifecycle.h"
 #include "tqmaster/core/master_state.h"
@@ -16,8 +17,8 @@
 namespace tq::keys {
 namespace {
 
-constexpr std::uint8_t kSyncLead = 13;
-constexpr std::uint8_t kSyncOther = 14;
+constexpr std::uint8_t kSyncLead = net::frame::request::kSyncLead;
+constexpr std::uint8_t kSyncOther = net::frame::request::kSyncOther;
 constexpr std::size_t kSyncName = 2;
 constexpr std::size_t kSyncNameField = 48;  // at most 47 characters
 constexpr std::size_t kLeadIdentifier = 50;

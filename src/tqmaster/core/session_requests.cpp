@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/net/session_frame.h"
 #include "tqmaster.h"
 #include "tqmaster/core/lifecycle.h"
 #include "tqmaster/core/master_state.h"
@@ -12,11 +13,11 @@
 namespace tq::session {
 namespace {
 
-constexpr std::uint8_t kRawPacket = 100;
-constexpr std::uint8_t kSetPeekCount = 15;
-constexpr std::uint8_t kPasswordCheck = 34;
-constexpr std::size_t kPayloadOffset = 2;
-constexpr std::size_t kPayloadSize = kPacketSize - kPayloadOffset;  // 510
+constexpr std::uint8_t kRawPacket = net::frame::request::kRawPacket;
+constexpr std::uint8_t kSetPeekCount = net::frame::request::kSetPeekCount;
+constexpr std::uint8_t kPasswordCheck = net::frame::request::kPasswordCheck;
+constexpr std::size_t kPayloadOffset = net::frame::kPayload;
+using net::frame::kPayloadSize;
 constexpr short kConsoleSlave = 3;
 
 bool is_console_slave() {

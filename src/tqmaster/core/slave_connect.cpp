@@ -11,6 +11,7 @@
 
 #include "platform/directory/directory_client.h"
 #include "platform/directory/zvcal.h"
+#include "platform/net/session_frame.h"
 #include "tqmaster/core/lifecycle.h"
 #include "tqmaster/core/master_state.h"
 #include "tqmaster/core/reporting.h"
@@ -24,12 +25,12 @@ namespace {
 namespace zv = tq::directory;
 
 constexpr int kLockedDuringLock = 2;
-constexpr std::uint8_t kLockRequest = 8;
-constexpr std::uint8_t kUnlockRequest = 9;
-constexpr std::uint8_t kRenameRequest = 21;
-constexpr std::uint8_t kPasswordCheck = 34;
-constexpr std::size_t kPayloadOffset = 2;
-constexpr std::size_t kPayloadSize = 510;
+constexpr std::uint8_t kLockRequest = net::frame::request::kLock;
+constexpr std::uint8_t kUnlockRequest = net::frame::request::kUnlock;
+constexpr std::uint8_t kRenameRequest = net::frame::request::kNewName;
+constexpr std::uint8_t kPasswordCheck = net::frame::request::kPasswordCheck;
+using net::frame::kPayloadSize;
+constexpr std::size_t kPayloadOffset = net::frame::kPayload;
 
 auto &slaves() { return master().slaves; }
 SlaveRecord &record(short index) { return slaves().records[static_cast<std::size_t>(index)]; }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tqmaster.h"
+#include "platform/net/session_frame.h"
 #include "tqmaster/core/master_state.h"
 #include "tqmaster/core/reporting.h"
 #include "tqmaster/core/session.h"
@@ -19,15 +20,15 @@
 namespace tq::keys {
 namespace {
 
-constexpr std::uint8_t kTypingRequest = 2;
-constexpr std::uint8_t kTerminateString = 4;
-constexpr std::size_t kLengthOffset = 2;
-constexpr std::size_t kRecordsOffset = 4;
-constexpr std::size_t kRecordSize = 4;
+constexpr std::uint8_t kTypingRequest = net::frame::request::kKeys;
+constexpr std::uint8_t kTerminateString = net::frame::request::kEndKeys;
+constexpr std::size_t kLengthOffset = net::frame::kKeysLength;
+constexpr std::size_t kRecordsOffset = net::frame::kKeyRecords;
+constexpr std::size_t kRecordSize = net::frame::kKeyRecordSize;
 constexpr std::size_t kReplyText = 2;
 constexpr std::size_t kReplyTextField = 104;  // up to the reason byte
 constexpr std::size_t kReason = 106;
-constexpr std::size_t kPasswordFlag = 10;
+constexpr std::size_t kPasswordFlag = net::frame::header::kPasswordFlag;
 constexpr std::size_t kFormatRoom = 512;
 
 void put_record(std::size_t index, const KeyRecord &record) {

@@ -4,19 +4,11 @@
 
 #include <strings.h>
 
+#include "platform/net/session_frame.h"
 namespace tq::screen {
 namespace {
 
-// Field offsets of the header packet.
-constexpr std::size_t kStatus = 1, kCursorColumn = 2, kCursorRow = 3, kVideoMode = 4,
-                      kConsoleStatus = 5, kSlaveType = 6, kNetworkMessage = 7, kPasswordFlag = 10,
-                      kKeyboardFile = 90, kMachineType = 360, kConsolePresent = 400,
-                      kConsoleScreen = 401, kConsoleModule = 481, kEngine = 500, kBeep = 501,
-                      kKeyboardMode = 502, kShiftState = 503, kAttributeWidth = 505, kRows = 506,
-                      kMark = 508, kColumns = 509;
-constexpr std::size_t kKeyboardFileField = 256;
-constexpr std::size_t kConsoleScreenField = 80;
-constexpr std::size_t kConsoleModuleField = kEngine - kConsoleModule;  // the engine follows
+using namespace net::frame::header;
 
 constexpr int kWorkstation = 2;
 

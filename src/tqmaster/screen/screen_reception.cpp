@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/net/session_frame.h"
 #include "tqmaster.h"
 #include "tqmaster/core/keyboard_file.h"
 #include "tqmaster/core/master_state.h"
@@ -26,7 +27,7 @@
 namespace tq::screen {
 namespace {
 
-constexpr std::uint8_t kScreenRequest = 3;
+constexpr std::uint8_t kScreenRequest = net::frame::request::kScreen;
 constexpr std::size_t kPasswordOffset = 2;
 constexpr std::size_t kPasswordField = 48;
 constexpr int kWorkstation = 2;

@@ -1,6 +1,8 @@
 // Scan codes to terminal key sequences, and walking the key records of a request.
 #include "ttyagent/serve/key_records.h"
 
+#include "platform/net/byte_order.h"
+
 namespace tq::ttyagent {
 namespace {
 
@@ -54,7 +56,7 @@ std::string key_bytes(std::uint8_t character, std::uint8_t scan_code) {
 }
 
 std::string typed_bytes(const Packet &request) {
-    const std::size_t length = request[2] | (request[3] << 8);
+    const std::size_t length = net::load_le16(&request[net::frame::kKeysLength]);
     std::string bytes;
     for (std::size_t offset = kKeyRecordsOffset;
          offset < length + kKeyRecordsOffset && offset + kKeyRecordSize <= request.size();

@@ -8,12 +8,14 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/net/session_frame.h"
+
 namespace tq::ttyagent {
 
 using Packet = std::array<std::uint8_t, 512>;
 
-inline constexpr std::size_t kKeyRecordsOffset = 4;
-inline constexpr std::size_t kKeyRecordSize = 4;
+inline constexpr std::size_t kKeyRecordsOffset = net::frame::kKeyRecords;
+inline constexpr std::size_t kKeyRecordSize = net::frame::kKeyRecordSize;
 
 // The bytes of one key record (the shift bytes are not used); empty for an empty record.
 std::string key_bytes(std::uint8_t character, std::uint8_t scan_code);

@@ -6,19 +6,16 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/net/byte_order.h"
+
 namespace tq::ttyagent {
 namespace {
 
 constexpr std::size_t kPacketRuleLimit = 508;
-constexpr std::size_t kKeyboardFileOffset = 90;
-constexpr std::size_t kRowsOffset = 506;
-constexpr std::size_t kProtocolMarkOffset = 508;
-constexpr std::size_t kColumnsOffset = 509;
 constexpr std::string_view kKeyboardFile = "STANDARD.TQK";
 
 void put_u16(Packet &packet, std::size_t offset, int value) {
-    packet[offset] = static_cast<std::uint8_t>(value & 0xFF);
-    packet[offset + 1] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
+    net::store_le16(&packet[offset], static_cast<std::uint16_t>(value));
 }
 
 void clear_payload(Packet &packet) {
@@ -130,16 +127,17 @@ void encode_pass(std::span<const std::uint8_t> cells, StreamWriter &writer) {
 
 void fill_screen_header(const ScreenBlock &screen, bool password_needed, Packet &packet) {
     clear_payload(packet);
-    packet[1] = 0;
-    packet[2] = position_byte(screen.cursor_column);  // may be 80: wrap pending
-    packet[3] = position_byte(screen.cursor_row);
-    packet[4] = kVideoMode;
-    packet[6] = kSlaveTypeTerminal;
-    packet[kPasswordFlagOffset] = password_needed ? 1 : 0;
-    std::memcpy(&packet[kKeyboardFileOffset], kKeyboardFile.data(), kKeyboardFile.size());
-    put_u16(packet, kRowsOffset, rows_of(screen));
-    packet[kProtocolMarkOffset] = '2';
-    put_u16(packet, kColumnsOffset, columns_of(screen));
+    namespace field = net::frame::header;
+    packet[field::kStatus] = 0;
+    packet[field::kCursorColumn] = position_byte(screen.cursor_column);  // may be 80: wrap pending
+    packet[field::kCursorRow] = position_byte(screen.cursor_row);
+    packet[field::kVideoMode] = kVideoMode;
+    packet[field::kSlaveType] = kSlaveTypeTerminal;
+    packet[field::kPasswordFlag] = password_needed ? 1 : 0;
+    std::memcpy(&packet[field::kKeyboardFile], kKeyboardFile.data(), kKeyboardFile.size());
+    put_u16(packet, field::kRows, rows_of(screen));
+    packet[field::kMark] = '2';
+    put_u16(packet, field::kColumns, columns_of(screen));
 }
 
 SendOutcome send_screen_reply(const ScreenBlock &screen, bool password_needed, Packet &packet,

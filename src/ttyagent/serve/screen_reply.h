@@ -25,7 +25,7 @@ using PacketSender = std::function<SendOutcome(Packet &)>;
 inline constexpr std::uint8_t kVideoMode = 7;
 inline constexpr std::uint8_t kSlaveTypeTerminal = 10;
 inline constexpr std::uint8_t kCellAttribute = 7;
-inline constexpr std::size_t kPasswordFlagOffset = 10;
+inline constexpr std::size_t kPasswordFlagOffset = net::frame::header::kPasswordFlag;
 
 // Writes records into `packet` from byte 1. Packet rule, applied after every record and
 // inside literal runs: once the write position reaches 508 the packet is sent, bytes 1-511

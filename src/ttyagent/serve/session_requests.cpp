@@ -9,9 +9,9 @@
 namespace tq::ttyagent {
 namespace {
 
-constexpr std::size_t kPasswordOffset = 2;
-constexpr std::size_t kPasswordField = 48;  // request bytes 2-49
-constexpr std::size_t kNameOffset = 2;
+constexpr std::size_t kPasswordOffset = net::frame::kPayload;
+constexpr std::size_t kPasswordField = net::frame::kPasswordField;  // request bytes 2-49
+constexpr std::size_t kNameOffset = net::frame::kPayload;
 
 // A NUL-terminated text inside `length` bytes of the request (all of them without a NUL).
 std::string_view field_text(const Packet &packet, std::size_t offset, std::size_t length) {

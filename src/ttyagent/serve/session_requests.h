@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/net/session_frame.h"
 #include "ttyagent/vt100/screen_block.h"
 #include "ttyagent/serve/key_records.h"
 #include "ttyagent/serve/screen_reply.h"
@@ -27,16 +28,7 @@ class SessionPort {
     virtual void report(std::string_view text) = 0;
 };
 
-namespace request {
-inline constexpr std::uint8_t kKeys = 2;
-inline constexpr std::uint8_t kScreen = 3;
-inline constexpr std::uint8_t kEndKeys = 4;
-inline constexpr std::uint8_t kLock = 8;
-inline constexpr std::uint8_t kUnlock = 9;
-inline constexpr std::uint8_t kCleared = 10;
-inline constexpr std::uint8_t kNewName = 21;
-inline constexpr std::uint8_t kPasswordCheck = 34;
-}  // namespace request
+namespace request = net::frame::request;
 
 class Session {
   public:
