@@ -53,6 +53,8 @@ Peer start_peer(PrivateDesktop& desktop, const std::string& name, bool dblclk = 
     desktop.start_app("w32peer", args);
     HWND h = desktop.wait_for_window(("Peer" + name).c_str(), name.c_str());
     EXPECT_NE(h, nullptr) << name;
+    // Found as soon as it exists; "ready" says it is shown and active as well.
+    EXPECT_TRUE(desktop.wait_for_text(log, "ready")) << name;
     return {h, log};
 }
 

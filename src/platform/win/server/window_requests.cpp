@@ -4,15 +4,11 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cstring>
 #include <strings.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 namespace w32::server {
 
 using wire::Op;
-using wire::Reader;
 using wire::Status;
 using wire::Writer;
 

@@ -45,6 +45,7 @@ const char* status_text(wire::Status status) {
     case wire::Status::TargetGone: return "the target ended";
     case wire::Status::TimedOut: return "timed out";
     case wire::Status::Unknown: return "request not known to this desktop";
+    case wire::Status::Quota: return "a quota is used up";
     }
     return "unknown status";
 }
