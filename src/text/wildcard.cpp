@@ -13,62 +13,79 @@
 namespace tq::text {
 namespace {
 
+// One character constant as the matcher compares it: its bytes and their number.
+struct Constant {
+    const char *bytes;
+    std::size_t size;
+};
+
+Constant constant(const CharConstant &c) {
+    return {c.data(), std::strlen(c.data())};
+}
+
+// The constants and the lead-byte question are read once per match: a directory scan runs
+// the matcher over every entry, so the per-character steps stay small.
 struct Matcher {
     int line_width;
     bool line_mode;
-    bool still_possible = true;
     int &text_count;
     int &pattern_count;
     const char *forbidden = nullptr;
+    bool still_possible = true;
+    bool double_byte = is_double_byte_language();
+    Constant tab = constant(text_state().chars.tab);
+    Constant escape = constant(text_state().chars.slash);
+    Constant many = constant(text_state().chars.many_char_wildcard);
+    Constant one = constant(text_state().chars.one_char_wildcard);
+    Constant space = constant(text_state().chars.space);
 
-    const CharConstants &chars() const { return text_state().chars; }
+    std::size_t size(const char *p) const { return double_byte ? char_size(p) : 1; }
+    const char *next(const char *p) const { return p + size(p); }
 
-    bool is(const char *p, const CharConstant &c) const {
-        return char_size(p) == std::strlen(c.data()) && char_compare(p, c.data()) == 0;
+    bool is(const char *p, const Constant &c) const {
+        if (c.size == 1) return p[0] == c.bytes[0] && size(p) == 1;
+        return size(p) == c.size && std::memcmp(p, c.bytes, c.size) == 0;
+    }
+
+    // The same character, single-byte letters compared upper-cased.
+    bool same_ignoring_case(const char *a, const char *b) const {
+        std::size_t n = size(b);
+        if (size(a) != n) return false;
+        if (n == 2) return a[0] == b[0] && a[1] == b[1];
+        return a[0] == b[0] || char_compare_ignore_case(a, b) == 0;
     }
 
     void wrap(int &column) const {
         if (line_mode && line_width > 0 && column > line_width) column -= line_width;
     }
 
-    static void count(int &counter, int n) { counter += n; }
-
     short match(const char *text, const char *pattern, int column) {
         while (*pattern && *text) {
-            if (is(pattern, chars().tab)) {
+            if (is(pattern, tab)) {
                 forbidden = pattern;
                 return -1;
             }
-            const char *after_escape = next_char(pattern);
-            if (is(pattern, chars().slash) && *after_escape &&
-                (is(after_escape, chars().many_char_wildcard) ||
-                 is(after_escape, chars().one_char_wildcard) || is(after_escape, chars().slash))) {
-                std::size_t n = char_size(after_escape);
-                if (char_size(text) != n || std::memcmp(text, after_escape, n) != 0) return 0;
-                pattern = next_char(after_escape);
-                text = next_char(text);
+            const char *after_escape = next(pattern);
+            if (is(pattern, escape) && *after_escape &&
+                (is(after_escape, many) || is(after_escape, one) || is(after_escape, escape))) {
+                std::size_t n = size(after_escape);
+                if (size(text) != n || std::memcmp(text, after_escape, n) != 0) return 0;
+                pattern = next(after_escape);
+                text = next(text);
                 ++column;
-                count(pattern_count, 2);
-                count(text_count, 1);
-            } else if (is(pattern, chars().many_char_wildcard)) {
-                return star(text, next_char(pattern), column);
-            } else if (char_size(text) == char_size(pattern) &&
-                       char_compare_ignore_case(text, pattern) == 0) {
-                text = next_char(text);
-                pattern = next_char(pattern);
+                pattern_count += 2;
+                text_count += 1;
+            } else if (is(pattern, many)) {
+                return star(text, next(pattern), column);
+            } else if (same_ignoring_case(text, pattern) || is(pattern, one)) {
+                text = next(text);
+                pattern = next(pattern);
                 ++column;
-                count(pattern_count, 1);
-                count(text_count, 1);
-            } else if (is(pattern, chars().one_char_wildcard)) {
-                text = next_char(text);
-                pattern = next_char(pattern);
-                ++column;
-                count(pattern_count, 1);
-                count(text_count, 1);
+                pattern_count += 1;
+                text_count += 1;
             } else if (line_mode && *pattern == '\n') {
                 if (!rest_of_line_blank(text, column)) return 0;
-                for (int skip = line_width - column; skip > 0 && *text; --skip)
-                    text = next_char(text);
+                for (int skip = line_width - column; skip > 0 && *text; --skip) text = next(text);
                 column = 0;
                 ++pattern;
             } else {
@@ -78,18 +95,18 @@ struct Matcher {
         }
         if (*text) return 0;
         if (*pattern == '\n') ++pattern;
-        while (is(pattern, chars().many_char_wildcard)) pattern = next_char(pattern);
+        while (is(pattern, many)) pattern = next(pattern);
         return *pattern ? 0 : 1;
     }
 
     short star(const char *text, const char *rest, int column) {
-        count(pattern_count, 1);
+        pattern_count += 1;
         if (!*rest) return 1;
         while (*text) {
             short result = match(text, rest, column);
             if (result != 0) return result;
             if (!still_possible) return 0;
-            text = next_char(text);
+            text = next(text);
             if (++column >= line_width && line_width > 0) column -= line_width;
         }
         still_possible = false;
@@ -97,8 +114,8 @@ struct Matcher {
     }
 
     bool rest_of_line_blank(const char *text, int column) const {
-        for (int c = column; c < line_width && *text; ++c, text = next_char(text)) {
-            if (!is(text, chars().space)) return false;
+        for (int c = column; c < line_width && *text; ++c, text = next(text)) {
+            if (!is(text, space)) return false;
         }
         return true;
     }
@@ -110,7 +127,7 @@ WildcardMatch match_wildcards(const char *text, const char *pattern, int line_wi
                               bool line_mode) {
     WildcardMatch found;
     if (!text || !pattern) return found;
-    Matcher matcher{line_width, line_mode, true, found.text_count, found.pattern_count};
+    Matcher matcher{line_width, line_mode, found.text_count, found.pattern_count};
     short result = matcher.match(text, pattern, 0);
     found.result = result == 1    ? WildcardResult::kMatch
                    : result == -1 ? WildcardResult::kForbidden

@@ -8,6 +8,8 @@
 namespace tq::directory {
 namespace {
 
+constexpr std::size_t kMaxPatternLength = 127;
+
 char upper(char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
@@ -29,11 +31,19 @@ std::optional<std::string> directory_name(std::string_view raw) {
 
 bool name_matches(std::string_view pattern, std::string_view name) {
     // The matcher of every name look-up, so the directory selects exactly the slaves a test
-    // program's own list would. Both sides end at their first NUL, as C texts.
-    const std::string text(name.substr(0, name.find('\0')));
-    const std::string wanted(pattern.substr(0, pattern.find('\0')));
-    return text::match_wildcards(text.c_str(), wanted.c_str()).result ==
-           text::WildcardResult::kMatch;
+    // program's own list would. Both sides end at their first NUL, as C texts; names and
+    // patterns fit the buffers, which keeps a scan over every entry free of allocations.
+    name = name.substr(0, name.find('\0'));
+    pattern = pattern.substr(0, pattern.find('\0'));
+    char text[kMaxNameLength + 1];
+    char wanted[kMaxPatternLength + 1];
+    if (name.size() > kMaxNameLength || pattern.size() > kMaxPatternLength) {
+        return text::match_wildcards(std::string(name).c_str(), std::string(pattern).c_str())
+                   .result == text::WildcardResult::kMatch;
+    }
+    *std::copy(name.begin(), name.end(), text) = '\0';
+    *std::copy(pattern.begin(), pattern.end(), wanted) = '\0';
+    return text::match_wildcards(text, wanted).result == text::WildcardResult::kMatch;
 }
 
 }  // namespace tq::directory
