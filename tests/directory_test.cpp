@@ -81,21 +81,6 @@ std::vector<std::string> scan(const char *pattern, std::uint16_t object_type = k
     return names;
 }
 
-// How many entries a full scan returns, without the cap of scan().
-std::size_t count_listed() {
-    std::uint16_t connection = 0;
-    if (ZVGetDefaultConnectionID(&connection) != 0) return 0;
-    std::size_t count = 0;
-    std::int32_t object_id = -1;
-    char name[48];
-    std::uint16_t type;
-    std::uint8_t has_properties, flags, security;
-    while (ZVScanObject(connection, "*", kAnyObjectType, &object_id, name, &type, &has_properties,
-                        &flags, &security) == 0)
-        ++count;
-    return count;
-}
-
 std::string numbered(const char *prefix, int number) {
     char text[32];
     std::snprintf(text, sizeof text, "%s%04d", prefix, number);
@@ -349,8 +334,8 @@ TEST(DirectoryDaemon, TakesABurstOfAdvertisementsFromOneHostWhileBusy) {
     daemon.child().send_signal(SIGSTOP);
     for (int i = 0; i < kBurst; ++i) lab.advertise(daemon_address, numbered("BURST-", i));
     daemon.child().send_signal(SIGCONT);
-    EXPECT_TRUE(tqtest::wait_until([] { return count_listed() >= kBurst; }));
-    EXPECT_EQ(count_listed(), static_cast<std::size_t>(kBurst));
+    EXPECT_TRUE(tqtest::wait_until([] { return tqtest::listed_slaves("*") >= kBurst; }));
+    EXPECT_EQ(tqtest::listed_slaves("*"), kBurst);
 }
 
 TEST(DirectoryDaemon, TakesAWithdrawalOnlyFromTheAddressItNames) {
