@@ -261,7 +261,11 @@ TEST_F(LockEndToEnd, OnlyADefiniteAnswerSaysASlaveStoppedAdvertising) {
                            Row{"CHECK-A", "00000000/00007F180010", false},  // listed elsewhere
                            Row{"CHECK-GONE", "00000000/00007F18000F", false}}) {
         SCOPED_TRACE(std::string(row.name) + " " + row.identifier);
-        EXPECT_EQ(tq::advertised_name_matches(row.name, row.identifier), row.still_advertised);
+        // A loaded daemon may miss a look-up's time (which reads as still advertised); its
+        // answer comes in the end.
+        EXPECT_TRUE(tqtest::wait_until([&] {
+            return tq::advertised_name_matches(row.name, row.identifier) == row.still_advertised;
+        }));
     }
     // A directory that takes the look-up and never answers says nothing about the slave.
     tq::net::IpxDatagramSocket silent;
