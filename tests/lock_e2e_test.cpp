@@ -34,20 +34,7 @@ using tqtest::refslave::RecordedRequest;
 
 tq::net::Ipv4Address address(const char *text) { return *tq::net::parse_ipv4(text); }
 
-// How many advertised slaves the directory lists under a pattern.
-int listed(const char *pattern) {
-    std::uint16_t connection = 0;
-    if (tq::directory::ZVGetDefaultConnectionID(&connection) != 0) return 0;
-    int count = 0;
-    std::int32_t object = -1;
-    char name[48];
-    std::uint16_t type;
-    std::uint8_t properties, flags, security;
-    while (tq::directory::ZVScanObject(connection, pattern, tq::directory::kSlaveObjectType,
-                                       &object, name, &type, &properties, &flags, &security) == 0)
-        ++count;
-    return count;
-}
+using tqtest::listed_slaves;
 
 RefScreen ready_screen(const char *banner, std::uint32_t attribute) {
     RefScreen screen = tqtest::refslave::TextScreen({banner});
@@ -100,7 +87,7 @@ TEST_F(LockEndToEnd, TwoSlavesAreLockedTypedOnAndUnlocked) {
     RefSlave b(slave_options("127.24.0.3", "LAB-B-SLAVE", "B ready", 0x4E));
     for (RefSlave *slave : {&a, &b})
         slave->OnKeys([](const KeyInput &in, RefScreen &s) { s.Type(in.text); });
-    ASSERT_TRUE(tqtest::wait_until([] { return listed("LAB-*") == 2; }));
+    ASSERT_TRUE(tqtest::wait_until([] { return listed_slaves("LAB-*") == 2; }));
 
     tqtest::ChildOptions options;
     options.working_directory = dir.path().string();
@@ -148,7 +135,7 @@ TEST_F(LockEndToEnd, TooFewSlavesWithoutForceLeavesNothingLocked) {
     ASSERT_TRUE(start_directory("127.24.0.11"));
     RefSlave a(slave_options("127.24.0.4", "POOL-A", "A", 0x07));
     RefSlave b(slave_options("127.24.0.5", "POOL-B", "B", 0x07));
-    ASSERT_TRUE(tqtest::wait_until([] { return listed("POOL-*") == 2; }));
+    ASSERT_TRUE(tqtest::wait_until([] { return listed_slaves("POOL-*") == 2; }));
 
     start_library_here();
 
@@ -161,7 +148,7 @@ TEST_F(LockEndToEnd, TooFewSlavesWithoutForceLeavesNothingLocked) {
     EXPECT_EQ(tqTryToGetFirstSlaveIDUsingName("POOL-*"), -1);
 
     // Unlocked slaves advertise again. With force the two that exist are locked and stay locked until unlocked.
-    ASSERT_TRUE(tqtest::wait_until([] { return listed("POOL-*") == 2; }));
+    ASSERT_TRUE(tqtest::wait_until([] { return listed_slaves("POOL-*") == 2; }));
     EXPECT_EQ(tqLockSlaves("POOL-*", 3, 1), 2);
     EXPECT_TRUE(a.Locked());
     EXPECT_TRUE(b.Locked());
@@ -173,7 +160,7 @@ TEST_F(LockEndToEnd, TooFewSlavesWithoutForceLeavesNothingLocked) {
 TEST_F(LockEndToEnd, AttachDetachAndAdvertisingControl) {
     ASSERT_TRUE(start_directory("127.24.0.12"));
     RefSlave a(slave_options("127.24.0.6", "DESK-A", "A", 0x07));
-    ASSERT_TRUE(tqtest::wait_until([] { return listed("DESK-A") == 1; }));
+    ASSERT_TRUE(tqtest::wait_until([] { return listed_slaves("DESK-A") == 1; }));
     start_library_here();
 
     // Attach locks the advertised slave, keeps the password and makes it current.
@@ -210,7 +197,7 @@ TEST_F(LockEndToEnd, AnEscapedWildcardSelectsTheSameSlaveInTheDirectoryAndThePro
     ASSERT_TRUE(start_directory("127.24.0.20"));
     RefSlave star(slave_options("127.24.0.21", "LAB*1", "S", 0x07));
     RefSlave other(slave_options("127.24.0.22", "LABX1", "X", 0x07));
-    ASSERT_TRUE(tqtest::wait_until([] { return listed("LAB?1") == 2; }));
+    ASSERT_TRUE(tqtest::wait_until([] { return listed_slaves("LAB?1") == 2; }));
     start_library_here();
 
     short index = tqAttachSlave("lab/*1");
@@ -234,7 +221,7 @@ TEST_F(LockEndToEnd, TimedLockGivesUpOnASlaveThatRefuses) {
             std::this_thread::sleep_for(1200ms);
         return std::nullopt;
     });
-    ASSERT_TRUE(tqtest::wait_until([] { return listed("BUSY-A") == 1; }));
+    ASSERT_TRUE(tqtest::wait_until([] { return listed_slaves("BUSY-A") == 1; }));
     start_library_here();
     // With 0 seconds: a try, exactly one more a second later however long the first took,
     // then the failure; the refusing slave is dropped from the program's list each time.
@@ -250,7 +237,7 @@ TEST_F(LockEndToEnd, TimedLockGivesUpOnASlaveThatRefuses) {
 TEST_F(LockEndToEnd, OnlyADefiniteAnswerSaysASlaveStoppedAdvertising) {
     ASSERT_TRUE(start_directory("127.24.0.14"));
     RefSlave a(slave_options("127.24.0.15", "CHECK-A", "A", 0x07));
-    ASSERT_TRUE(tqtest::wait_until([] { return listed("CHECK-A") == 1; }));
+    ASSERT_TRUE(tqtest::wait_until([] { return listed_slaves("CHECK-A") == 1; }));
     start_library_here();
     struct Row {
         const char *name;

@@ -67,24 +67,6 @@ void expect_serving(Ipv4Address address, const std::string &row = "") {
     EXPECT_EQ(screen->slave_type, 10);
 }
 
-// The inode of the socket listening on `address`:36897, from /proc/net/tcp; empty if none.
-std::string listening_inode(Ipv4Address address) {
-    std::ifstream table("/proc/net/tcp");
-    std::string line;
-    char wanted[32];
-    std::snprintf(wanted, sizeof wanted, "%08X:%04X", __builtin_bswap32(address.host_order),
-                  0x9021);
-    std::getline(table, line);  // heading
-    while (std::getline(table, line)) {
-        std::istringstream fields(line);
-        std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
-        fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >>
-            timeout >> inode;
-        if (local == wanted && state == "0A") return inode;
-    }
-    return "";
-}
-
 // What the open descriptors of `pid` refer to ("socket:[123]", "/dev/ptmx", ...).
 std::vector<std::string> descriptor_targets(pid_t pid) {
     std::vector<std::string> targets;

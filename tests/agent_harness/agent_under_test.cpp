@@ -157,7 +157,7 @@ std::string AgentUnderTest::leftovers() {
     return found.str();
 }
 
-bool agent_listening(tq::net::Ipv4Address address) {
+std::string listening_inode(tq::net::Ipv4Address address) {
     std::ifstream table("/proc/net/tcp");
     std::string line;
     char wanted[32];
@@ -167,11 +167,16 @@ bool agent_listening(tq::net::Ipv4Address address) {
     std::getline(table, line);  // heading
     while (std::getline(table, line)) {
         std::istringstream fields(line);
-        std::string slot, local, remote, state;
-        fields >> slot >> local >> remote >> state;
-        if (local == wanted && state == "0A") return true;
+        std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
+        fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >>
+            timeout >> inode;
+        if (local == wanted && state == "0A") return inode;
     }
-    return false;
+    return "";
+}
+
+bool agent_listening(tq::net::Ipv4Address address) {
+    return !listening_inode(address).empty();
 }
 
 }  // namespace agenttest

@@ -85,7 +85,9 @@ class AgentUnderTest {
 // A loopback address of the agent tests' own range, 127.25.group.host.
 tq::net::Ipv4Address test_address(int group, int host);
 
-// Whether `address`:36897 is listening, from /proc/net/tcp.
+// The inode of the socket listening on `address`:36897, from /proc/net/tcp; empty if none.
+std::string listening_inode(tq::net::Ipv4Address address);
+// Whether `address`:36897 is listening.
 bool agent_listening(tq::net::Ipv4Address address);
 
 }  // namespace agenttest
