@@ -31,7 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         auto header = cat::read_header(image);
         if (header.kind != cat::HeaderKind::Valid) std::abort();
         std::uint32_t last = messages.empty() ? 0 : messages.rbegin()->first;
-        for (std::uint32_t number = 0; number <= last + 1; ++number) {
+        // The format gives the offset table no length: a number past the last entry reads
+        // whatever follows the table (bounded, but not meaningful), so only the table's own
+        // entries are compared.
+        for (std::uint32_t number = 0; number <= last; ++number) {
             auto found = messages.find(number);
             std::string_view expected =
                 found == messages.end() ? std::string_view() : std::string_view(found->second);

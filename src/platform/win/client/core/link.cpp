@@ -165,6 +165,12 @@ void Link::take(wire::Datagram& d) {
         q.msg.message = r.u32();
         q.msg.wParam = static_cast<WPARAM>(r.u64());
         q.msg.lParam = static_cast<LPARAM>(r.i64());
+        if (carries_pointers(q.msg.message)) {
+            // Dropped, but counted as taken so the desktop's quota for this thread stays true.
+            if (r.ok() && static_cast<wire::Op>(h.op) != wire::Op::Input)
+                thread_state().posted_taken++;
+            return;
+        }
         if (static_cast<wire::Op>(h.op) == wire::Op::Input) {
             q.msg.time = r.u32();
             q.msg.pt.x = r.i32();

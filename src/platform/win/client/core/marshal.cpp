@@ -59,6 +59,10 @@ constexpr std::size_t kMaxBuffer = wire::kMaxText;
 
 }  // namespace
 
+bool carries_pointers(UINT msg) {
+    return shape_of(msg) != Shape::ByValue;
+}
+
 std::vector<uint8_t> marshal_arguments(UINT msg, WPARAM wp, LPARAM lp) {
     std::vector<uint8_t> blob;
     auto* text = reinterpret_cast<const char*>(lp);

@@ -24,6 +24,10 @@ LRESULT receive_sent_message(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp,
 // The request side of marshalling: the blob that carries the message's inputs, and the
 // copying of the outputs into the caller's pointers once the result is back.
 std::vector<uint8_t> marshal_arguments(UINT msg, WPARAM wp, LPARAM lp);
+// Whether a message's parameters point into the sender's memory. Win32 never posts such a
+// message (PostMessage fails with ERROR_MESSAGE_SYNC_ONLY), so one that arrives posted is
+// not believed: its pointer would be the desktop's garbage in this process.
+bool carries_pointers(UINT msg);
 void unmarshal_results(UINT msg, WPARAM wp, LPARAM lp, LRESULT result,
                        std::span<const uint8_t> out);
 
