@@ -243,14 +243,19 @@ std::vector<std::string> key_lines(const std::filesystem::path& log) {
     });
 }
 
-TEST(DesktopInput, PlaybackTypesTextEnterAndAnAltNumberIntoTheKeyLogger) {
-    PrivateDesktop desktop;
-    auto log = desktop.file("keys.log");
+// The key logger started with `log`, in the foreground with the keyboard focus.
+void start_focused_key_logger(PrivateDesktop& desktop, const std::filesystem::path& log) {
     desktop.start_app("demokeys", {"/log", log.string()});
     HWND logger = desktop.wait_for_window("DemoKeys", "Key Logger");
     ASSERT_NE(logger, nullptr);
     ASSERT_TRUE(SetForegroundWindow(logger));
     ASSERT_TRUE(desktop.wait_for_text(log, "WM_SETFOCUS"));
+}
+
+TEST(DesktopInput, PlaybackTypesTextEnterAndAnAltNumberIntoTheKeyLogger) {
+    PrivateDesktop desktop;
+    auto log = desktop.file("keys.log");
+    ASSERT_NO_FATAL_FAILURE(start_focused_key_logger(desktop, log));
     // "Ab", Enter, and character 13 as Alt with 0, 1, 3 on the keypad.
     play_and_wait({key(WM_KEYDOWN, VK_SHIFT, 42), key(WM_KEYDOWN, 'A', 30), key(WM_KEYUP, 'A', 30),
                    key(WM_KEYUP, VK_SHIFT, 42), key(WM_KEYDOWN, 'B', 48), key(WM_KEYUP, 'B', 48),
@@ -539,11 +544,7 @@ class KeyParams : public ::testing::TestWithParam<KeyParamCase> {};
 TEST_P(KeyParams, CarryRepeatScanAndTransitionBits) {
     PrivateDesktop desktop;
     auto log = desktop.file("keys.log");
-    desktop.start_app("demokeys", {"/log", log.string()});
-    HWND logger = desktop.wait_for_window("DemoKeys", "Key Logger");
-    ASSERT_NE(logger, nullptr);
-    ASSERT_TRUE(SetForegroundWindow(logger));
-    ASSERT_TRUE(desktop.wait_for_text(log, "WM_SETFOCUS"));
+    ASSERT_NO_FATAL_FAILURE(start_focused_key_logger(desktop, log));
     for (auto [vk, up] : GetParam().keys) keybd_event(vk, 0, up ? KEYEVENTF_KEYUP : 0, 0);
     ASSERT_TRUE(desktop.wait_for_text(log, GetParam().logged.back()));
     EXPECT_EQ(key_lines(log), GetParam().logged);
