@@ -138,6 +138,16 @@ namespace net {
 struct SpxControlBlock;
 }
 
+namespace screen {
+class WaitClock;
+}
+
+// The waits on the slave's screen: the library's time-out and the clock they read.
+struct WaitSettings {
+    unsigned timeout_seconds = 10;
+    screen::WaitClock *clock = nullptr;  // null: the wall clock; tests put their own in
+};
+
 // Closes an SPX endpoint (connection, socket, control block); defined by the session code.
 struct SpxEndpointCloser {
     void operator()(net::SpxControlBlock *block) const;
@@ -172,6 +182,7 @@ struct MasterState {
     ScreenImage screen;
     SessionState session;
     KeyboardState keyboard;
+    WaitSettings waits;
     std::vector<std::uint8_t> keyboard_table;  // 2800 bytes while started
     text::TextState text;
     config::ConfigState config;
