@@ -12,6 +12,7 @@
 #include <stdio.h>
 
 #include "keys.h"
+#include "tqconfig.h"
 
 #if defined(__GNUC__)
 #define TQ_API __attribute__((visibility("default")))
@@ -191,57 +192,7 @@ TQ_API short tqChangeSAPStr(const char *new_name);
 TQ_API short EquivalentWindow(const char *text, const char *pattern, short line_width,
                               short line_mode, int *text_count, int *pattern_count);
 
-/* ---- config tables ------------------------------------------------------------------ */
-TQ_API short tqSetupConfigTable(const char *file_name);
-TQ_API char *tqGetConfigFileName(void);
-TQ_API void *GetTemplate(const char *template_name);
-TQ_API short GetTemplateFieldName(const char *template_name, short field_index, char *buffer,
-                                  short buffer_size);
-TQ_API long GetTemplatePos(const char *template_name);
-TQ_API short SetTemplatePos(const char *template_name, long row);
-TQ_API char *StripSpaces(char *s);
-TQ_API long tqGetNumberOfRows(void);
-TQ_API short tqTryToSwitchConfigFile(void);
-TQ_API short tqSwitchConfigFile(void);
-
-#define TQ_CONFIG_FAMILY(Op)                                                                  \
-    TQ_API char *tqGet##Op##TableData(const char *template_name, const char *field);          \
-    TQ_API char *tqTryToGet##Op##TableData(const char *template_name, const char *field);     \
-    TQ_API char *tqGet##Op##Data(const char *template_name, const char *field, char *buffer,  \
-                                 short buffer_size);                                          \
-    TQ_API char *tqTryToGet##Op##Data(const char *template_name, const char *field,           \
-                                      char *buffer, short buffer_size);
-TQ_CONFIG_FAMILY(First)
-TQ_CONFIG_FAMILY(Last)
-TQ_CONFIG_FAMILY(Next)
-TQ_CONFIG_FAMILY(Prev)
-TQ_CONFIG_FAMILY(Current)
-#undef TQ_CONFIG_FAMILY
-
-TQ_API char *tqGetCurrentTableDataBySub(const char *template_name, short field_index);
-TQ_API char *tqTryToGetCurrentTableDataBySub(const char *template_name, short field_index);
-TQ_API char *tqGetCurrentDataBySub(const char *template_name, short field_index, char *buffer,
-                                   short buffer_size);
-TQ_API char *tqTryToGetCurrentDataBySub(const char *template_name, short field_index,
-                                        char *buffer, short buffer_size);
-
-#define TQ_CONFIG_SPECIFIC_FAMILY(Op)                                                         \
-    TQ_API char *tqGet##Op##TableData(const char *template_name, const char *field,           \
-                                      const char *key_field, const char *key_value,           \
-                                      short restore);                                         \
-    TQ_API char *tqTryToGet##Op##TableData(const char *template_name, const char *field,      \
-                                           const char *key_field, const char *key_value,      \
-                                           short restore);                                    \
-    TQ_API char *tqGet##Op##Data(const char *template_name, const char *field,                \
-                                 const char *key_field, const char *key_value, short restore, \
-                                 char *buffer, short buffer_size);                            \
-    TQ_API char *tqTryToGet##Op##Data(const char *template_name, const char *field,           \
-                                      const char *key_field, const char *key_value,           \
-                                      short restore, char *buffer, short buffer_size);
-TQ_CONFIG_SPECIFIC_FAMILY(Specific)
-TQ_CONFIG_SPECIFIC_FAMILY(NextSpecific)
-TQ_CONFIG_SPECIFIC_FAMILY(PrevSpecific)
-#undef TQ_CONFIG_SPECIFIC_FAMILY
+/* ---- config tables: tqconfig.h ------------------------------------------------------ */
 
 #ifdef __cplusplus
 }
