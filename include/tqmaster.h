@@ -188,9 +188,38 @@ TQ_API short tqTurnOnSAP(const char *identifier);
 TQ_API short tqTurnOffSAP(const char *identifier);
 TQ_API short tqChangeSAPStr(const char *new_name);
 
-/* ---- text search -------------------------------------------------------------------- */
+/* ---- defined windows and text search ----------------------------------------------- */
+/* A rectangle reaching past the screen is cut at its edges (one wholly outside is empty). */
+TQ_API void tqDefineWindow(unsigned short x, unsigned short y, unsigned short width,
+                           unsigned short height);
+TQ_API void tqDefWindowRelCursor(short lines);
+TQ_API short tqTryToDefWindowBetweenPrompts(void);
+TQ_API short tqDefineWindowBetweenPrompts(void);
+TQ_API short tqDefineWindowHandle(unsigned short x, unsigned short y, unsigned short width,
+                                  unsigned short height);
+TQ_API short tqUndefineWindowHandle(short handle);
+TQ_API short tqDefineWinHandleBetweenPrompts(void);
+TQ_API char *tqGetDefinedWindowText(short handle);
+TQ_API char *tqGetDefinedWindowSubText(short handle, char *buffer, short size, const char *start,
+                                       const char *end);
+/* Searches give 1 (found), 0 (not found) or -1; a text with "*", "?" or "\n" is a pattern. */
+TQ_API short tqDefinedWindowContainsString(short handle, const char *format, ...) TQ_PRINTF(2, 3);
+TQ_API short tqWindowContainsString(const char *format, ...) TQ_PRINTF(1, 2);
+TQ_API short tqWindowContainsPhrase(const char *format, ...) TQ_PRINTF(1, 2);
+TQ_API short tqScreenContainsString(const char *format, ...) TQ_PRINTF(1, 2);
+TQ_API short tqScreenContainsPhrase(const char *format, ...) TQ_PRINTF(1, 2);
+TQ_API short ScreenContainsString(const char *format, ...) TQ_PRINTF(1, 2);
+TQ_API short ScreenContainsPhrase(const char *format, ...) TQ_PRINTF(1, 2);
 TQ_API short EquivalentWindow(const char *text, const char *pattern, short line_width,
                               short line_mode, int *text_count, int *pattern_count);
+
+/* ---- waiting ------------------------------------------------------------------------ */
+TQ_API void tqSetTimeOut(unsigned short seconds); /* initially 10 */
+TQ_API unsigned short tqGetTimeOut(void);
+TQ_API short tqWaitForScreen(const char *text, unsigned short seconds);
+TQ_API short tqWaitUntilGone(const char *text, unsigned short seconds);
+TQ_API short tqCmdTypeInt(const char *prompt, unsigned int key);
+TQ_API short tqCmdType(const char *prompt, const char *format, ...) TQ_PRINTF(2, 3);
 
 /* ---- config tables: tqconfig.h ------------------------------------------------------ */
 

@@ -108,6 +108,13 @@ struct SlaveDirectoryState {
     bool connected = false;
 };
 
+// A rectangle remembered under a window handle, and the window text it last read.
+struct WindowHandleEntry {
+    unsigned x = 0, y = 0, width = 0, height = 0;
+    bool in_use = false;
+    std::vector<char> text;
+};
+
 // The current slave's screen; filled by screen reception.
 struct ScreenImage {
     int rows = 25;
@@ -127,6 +134,7 @@ struct ScreenImage {
     bool hook_failed = false;  // a hook sets it to make the reception fail
     bool window_defined = false;
     unsigned window_x = 0, window_y = 0, window_width = 0, window_height = 0;
+    std::vector<WindowHandleEntry> window_handles;  // a handle is an index; never shrinks
     // What a console slave (type 3) last reported about the screen it shows.
     bool console_present = false;
     std::string console_screen_name;

@@ -1,8 +1,7 @@
-// The shared wait loop and its expiry report.
+// The shared wait loop.
 #include "tqmaster/screen/wait_loop.h"
 
 #include "tqmaster.h"
-#include "tqmaster/core/reporting.h"
 #include "tqmaster/screen/wait_clock.h"
 
 namespace tq::screen {
@@ -42,11 +41,6 @@ WaitEnd wait_until(const WaitPlan &plan, const std::function<Poll()> &test) {
         if (tqGetScreen() != 0) return WaitEnd::kFailed;
         if (plan.on_new_screen && !plan.on_new_screen()) return WaitEnd::kFailed;
     }
-}
-
-short report_expiry(int number, short error_number, MessageArgs args) {
-    log_error_message(true, number, args);
-    return MyMasterQuit(error_number);
 }
 
 }  // namespace tq::screen

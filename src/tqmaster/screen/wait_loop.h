@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "text/message_arg.h"
+#include "tqmaster/screen/screen_failure.h"
 
 namespace tq::screen {
 
@@ -55,6 +55,8 @@ inline short wait_status(WaitEnd end) { return end == WaitEnd::kMet ? 0 : -1; }
 
 // An expiry report: message `number` with its arguments at the level that shows the screen
 // in the error log, then the failure with `error_number`.
-short report_expiry(int number, short error_number, MessageArgs args = {});
+inline short report_expiry(int number, short error_number, MessageArgs args = {}) {
+    return fail_showing_screen(number, error_number, args);
+}
 
 }  // namespace tq::screen
