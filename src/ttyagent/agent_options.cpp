@@ -1,6 +1,9 @@
 // Parsing the command line, the help text and building the SAP name.
 #include "ttyagent/agent_options.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace tq::ttyagent {
@@ -26,6 +29,16 @@ char *attached_value(char *argument) {
 
 }  // namespace
 
+std::optional<std::chrono::milliseconds> parse_lease(std::string_view text) {
+    std::string copy(text);
+    if (copy.empty()) return std::nullopt;
+    char *end = nullptr;
+    double seconds = std::strtod(copy.c_str(), &end);
+    if (*end != '\0' || !std::isfinite(seconds) || seconds <= 0 || seconds > 86400)
+        return std::nullopt;
+    return std::chrono::milliseconds(std::max<long long>(1, std::llround(seconds * 1000)));
+}
+
 std::string to_upper(std::string_view text) {
     std::string upper(text);
     for (char &c : upper)
@@ -45,7 +58,7 @@ CommandLine parse_command_line(int argc, char **argv) {
             continue;
         }
         char letter = option_letter(argument);
-        if (letter != 'H' && letter != 'S' && letter != 'R') {
+        if (letter != 'H' && letter != 'S' && letter != 'R' && letter != 'L') {
             result.action = CommandLine::Action::kInvalid;
             result.invalid_argument = argument;
             return result;
@@ -64,6 +77,13 @@ CommandLine parse_command_line(int argc, char **argv) {
         std::string text = value != nullptr ? value : "";
         if (letter == 'S') {
             if (!text.empty()) result.whole_name = to_upper(text.substr(0, kWholeNameLimit));
+        } else if (letter == 'L') {
+            result.lease = parse_lease(text);
+            if (!result.lease) {
+                result.action = CommandLine::Action::kInvalid;
+                result.invalid_argument = argument;
+                return result;
+            }
         } else {
             result.password = to_upper(text.substr(0, kPasswordLimit));
             if (value != nullptr)
@@ -92,6 +112,8 @@ std::string help_text() {
     std::string text;
     text += "TTYAGENT /H\t\t\t(Displays this help screen)\n";
     text += "TTYAGENT /S=SlaveName\t(This allows you to fully specify the advertised name)\n";
+    text += "TTYAGENT /L=Seconds\t(Lease: a locked slave with no master for this long unlocks\n"
+            "\t\t\titself; a master that sends nothing for this long is let go)\n";
     text +=
         "TTYAGENT SlaveID\t\t(This builds the advertised name with the Slave ID specified "
         "and no Slave Field)\n";
@@ -116,6 +138,8 @@ std::string help_text() {
     text += std::string("\t2. Without /R the password is taken from ") + kPasswordVariable +
             ",\n\t   or from the first line of the file " + kPasswordFileVariable +
             " names;\n\t   unlike /R, other users cannot read either.\n";
+    text += std::string("\t3. Without /L the lease is taken from ") + kLeaseVariable +
+            " (seconds);\n\t   with neither, a lock and a connected master are kept for ever.\n";
     return text;
 }
 

@@ -1,8 +1,9 @@
-// The agent's command line (slave ID, slave field, /H, /S, /R), its help text, and the SAP
+// The agent's command line (slave ID, slave field, /H, /S, /R, /L), its help text, and the SAP
 // name built from the parts: slave ID, operating system field, shell version, shell driver,
 // network and node digits, slave field.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -24,6 +25,12 @@ inline constexpr std::size_t kPasswordLimit = 47;
 inline constexpr const char *kPasswordVariable = "TQ_AGENT_PASSWORD";
 inline constexpr const char *kPasswordFileVariable = "TQ_AGENT_PASSWORD_FILE";
 
+// The lock's lease in seconds, when the command line gives none ("/L"). Off when unset.
+inline constexpr const char *kLeaseVariable = "TQ_AGENT_LEASE";
+
+// A lease from its text: a positive number of seconds (fractions allowed), at most a day.
+std::optional<std::chrono::milliseconds> parse_lease(std::string_view text);
+
 struct CommandLine {
     enum class Action { kRun, kHelp, kInvalid };
     Action action = Action::kRun;
@@ -34,6 +41,9 @@ struct CommandLine {
     std::optional<std::string> whole_name;  // "/S": the name as given, upper case
     // "/R": the password (upper case; empty = none). Unset: the agent asks for one.
     std::optional<std::string> password;
+    // "/L": how long a locked agent waits for a master, and a connected one for a request,
+    // before it lets the master go (unset: for ever).
+    std::optional<std::chrono::milliseconds> lease;
     // Where the password stands in the arguments, to take it out of the process list.
     std::vector<secrets::ArgumentSecret> password_places;
 };

@@ -146,6 +146,17 @@ bool take_password_from_environment(CommandLine &command_line) {
     return false;
 }
 
+// The lease when the command line gave none: from the environment. False after the message
+// when the variable holds no number of seconds.
+bool take_lease_from_environment(CommandLine &command_line) {
+    const char *text = std::getenv(kLeaseVariable);
+    if (command_line.lease || text == nullptr || *text == '\0') return true;
+    command_line.lease = parse_lease(text);
+    if (command_line.lease) return true;
+    say_error(std::string(kLeaseVariable) + " is not a number of seconds: " + text + "\n");
+    return false;
+}
+
 int run_agent(int argc, char **argv) {
     CommandLine command_line = parse_command_line(argc, argv);
     hide_passwords(argc, argv, command_line);
@@ -158,6 +169,7 @@ int run_agent(int argc, char **argv) {
         return 1;
     }
     if (!take_password_from_environment(command_line)) return kFailureExit;
+    if (!take_lease_from_environment(command_line)) return kFailureExit;
 
     // The terminate signal (and the interrupt and hang-up, which would otherwise end the
     // agent without its shutdown) end the agent through the shutdown. There are no
@@ -201,6 +213,7 @@ int run_agent(int argc, char **argv) {
     settings->sap_name = build_sap_name(command_line, system_os_field(), settings->network_digits,
                                         settings->node_digits);
     settings->password = command_line.password ? *command_line.password : ask_password();
+    settings->lease = command_line.lease;
     if (signals::stop_requested()) return 0;
     say(std::string(kClearScreen) + "\r\n" + kBannerLine + kUnloadLine);
     settings->pty_master = master.get();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +14,7 @@
 
 #include "config/config_state.h"
 #include "tqmaster.h"
+#include "tqmaster/core/results_state.h"
 #include "text/text_state.h"
 
 namespace tq {
@@ -171,6 +173,8 @@ struct SessionState {
     std::array<std::uint8_t, 512> send_buffer{};
     std::array<std::uint8_t, 512> receive_buffer{};
     std::array<char, 256> network_message{};
+    // A reply not received within this ends the connection; zero: no deadline.
+    std::chrono::milliseconds reply_deadline{0};
 };
 
 struct KeyboardState {
@@ -190,6 +194,7 @@ struct MasterState {
     ScreenImage screen;
     SessionState session;
     KeyboardState keyboard;
+    ResultsState results;
     WaitSettings waits;
     std::vector<std::uint8_t> keyboard_table;  // 2800 bytes while started
     text::TextState text;

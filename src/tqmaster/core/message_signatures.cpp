@@ -204,6 +204,15 @@ constexpr std::array kSignatures{
     MessageSignature{460, "ss"},         // slave identifier, what was wrong
     MessageSignature{461, "-"},          // environment variable of the default password
     MessageSignature{462, "-"},          // environment variable of its file
+    MessageSignature{470, "-"},          // option keyword of the results file
+    MessageSignature{471, "-"},          // environment variable of the results file
+    MessageSignature{472, "-"},          // option keyword of the reply deadline
+    MessageSignature{473, "-"},          // environment variable of the reply deadline
+    MessageSignature{474, "s"},          // program path
+    MessageSignature{475, "s"},          // program path
+    MessageSignature{476, "s"},          // the value given
+    MessageSignature{477, "s"},          // the deadline in seconds
+    MessageSignature{478, "s"},          // results file name
     MessageSignature{utility(9), "-"},   // negative answer word
     MessageSignature{utility(14), "-"},  // affirmative answer word
 };

@@ -6,10 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <chrono>
 #include <string>
 
 #include "platform/secrets/environment.h"
 #include "platform/secrets/process_list.h"
+#include "tqmaster/core/junit_results.h"
 #include "tqmaster/core/master_state.h"
 #include "tqmaster/core/reporting.h"
 #include "text/dbcs.h"
@@ -21,6 +23,11 @@ namespace {
 constexpr std::size_t kMaxFileName = 99;
 constexpr std::size_t kMaxPassword = 47;
 constexpr short kPasswordFileUnreadable = 1147;
+constexpr short kResultsFileTwice = 1150;
+constexpr short kReplyDeadlineTwice = 1151;
+constexpr short kReplyDeadlineInvalid = 1152;
+// A reply deadline longer than a day is a mistake, not a setting.
+constexpr double kLongestReplyDeadline = 86400;
 
 bool is_separator_char(const char *p, const char *blank, const char *equals) {
     std::size_t n = text::char_size(p);
@@ -75,6 +82,29 @@ short take_default_password(int argc, char **argv) {
         case secrets::EnvironmentSecret::Source::kUnreadableFile:
             return fail_with(6, kPasswordFileUnreadable, {from_environment.file.c_str()});
     }
+    return 0;
+}
+
+// The reply deadline from its text (seconds, fractions allowed); 0 or more, 0 is none.
+short set_reply_deadline(const char *value) {
+    char *end = nullptr;
+    double seconds = std::strtod(value, &end);
+    if (end == value || *end != '\0' || !(seconds >= 0) || seconds > kLongestReplyDeadline)
+        return fail_with(476, kReplyDeadlineInvalid, {value});
+    master().session.reply_deadline =
+        std::chrono::milliseconds(static_cast<long long>(seconds * 1000.0 + 0.5));
+    return 0;
+}
+
+// What the command line did not give, from the environment (a CI job sets it once).
+short environment_settings(bool deadline_seen) {
+    std::string results_variable = message(471);
+    const char *results = results_variable.empty() ? nullptr : std::getenv(results_variable.c_str());
+    if (!master().results.file_seen && results && *results) results::begin(results);
+    std::string deadline_variable = message(473);
+    const char *deadline =
+        deadline_variable.empty() ? nullptr : std::getenv(deadline_variable.c_str());
+    if (!deadline_seen && deadline && *deadline) return set_reply_deadline(deadline);
     return 0;
 }
 
@@ -144,6 +174,10 @@ short first_option_pass(int argc, char **argv) {
 
 short second_option_pass(int argc, char **argv) {
     auto &startup = master().startup;
+    master().session.reply_deadline = std::chrono::milliseconds{0};
+    results::begin({});
+    master().results.file_seen = false;
+    bool deadline_seen = false;
     for (int i = 1; i < argc; ++i) {
         const char *argument = argv[i];
         if (const char *value = catalogue_value(argument, 97)) {
@@ -158,9 +192,17 @@ short second_option_pass(int argc, char **argv) {
             if (startup.work_directory_seen) return given_twice(248, 1087, argv[0]);
             startup.work_directory_seen = true;
             setenv("TQWORK", value, 1);
+        } else if (const char *value = catalogue_value(argument, 470)) {
+            if (master().results.file_seen) return given_twice(474, kResultsFileTwice, argv[0]);
+            results::begin(value);
+            master().results.file_seen = true;
+        } else if (const char *value = catalogue_value(argument, 472)) {
+            if (deadline_seen) return given_twice(475, kReplyDeadlineTwice, argv[0]);
+            deadline_seen = true;
+            if (set_reply_deadline(value) != 0) return -1;
         }
     }
-    return 0;
+    return environment_settings(deadline_seen);
 }
 
 short third_option_pass(int argc, char **argv, bool &registered) {

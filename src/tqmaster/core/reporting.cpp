@@ -9,6 +9,7 @@
 
 #include "tqmaster/core/catalogue.h"
 #include "tqmaster/core/console_key.h"
+#include "tqmaster/core/junit_results.h"
 #include "tqmaster/core/master_state.h"
 #include "tqmaster/core/message_format.h"
 #include "tqmaster/core/message_signatures.h"
@@ -47,9 +48,15 @@ std::string vformat(const char *format, va_list list) {
     return out;
 }
 
+// Everything the library writes goes through here, so the results file sees it too.
 void write_and_flush(std::FILE *stream, const std::string &text) {
     std::fwrite(text.data(), 1, text.size(), stream);
     std::fflush(stream);
+    if (stream == log_output()) {
+        results::record_log(text);
+    } else if (stream == error_output()) {
+        results::record_error_output(text);
+    }
 }
 
 // The program name framing shared by the error line and the fatal block.
@@ -73,14 +80,16 @@ std::string message(int number, MessageArgs args) {
 
 void log_library_text(const std::string &text) {
     std::FILE *out = log_output();
-    if (out == stdout) std::fputc('\n', out);
-    write_and_flush(out, text);
+    write_and_flush(out, out == stdout ? "\n" + text : text);
 }
 
-void log_error_message(bool screen_flag, int number, MessageArgs args) {
+void log_error_message(bool screen_flag, int number, MessageArgs args, std::string_view detail) {
     if (reporting().error_mode == 3) return;
     std::FILE *err = error_output();
-    write_and_flush(err, framed(message(number, args)));
+    std::string text = message(number, args);
+    if (!detail.empty()) text += " (" + std::string(detail) + ")";
+    results::record_error_line(number, text);
+    write_and_flush(err, framed(text));
     if (screen_flag && master().slaves.connected) {
         if (error_output_is_stderr()) {
             write_and_flush(err, message(219));
@@ -116,8 +125,10 @@ void tqLogError(const char *format, ...) {
     tq::LibraryCall call;
     va_list list;
     va_start(list, format);
-    tq::write_and_flush(tq::error_output(), format ? tq::vformat(format, list) : "");
+    std::string text = format ? tq::vformat(format, list) : "";
     va_end(list);
+    tq::results::record_error_line(0, text);
+    tq::write_and_flush(tq::error_output(), text);
 }
 
 void tqLogErrorInt(int screen_flag, int message_number, ...) {
@@ -137,6 +148,7 @@ void tqFatalError(const char *format, ...) {
     va_end(list);
     // The fatal text has room for 199 characters; a longer one is cut, not overrun.
     if (text.size() > 199) text.resize(199);
+    tq::results::record_error_line(0, text);
     std::FILE *err = tq::error_output();
     tq::write_and_flush(err, tq::framed(text) + tq::message(153));
     tqLogScreen();

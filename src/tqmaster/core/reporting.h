@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "text/message_arg.h"
 
@@ -20,8 +21,10 @@ std::string message(int number, MessageArgs args = {});
 // output, then the text, then a flush.
 void log_library_text(const std::string &text);
 
-// The error line of a numbered message (nothing in error mode 3).
-void log_error_message(bool screen_flag, int number, MessageArgs args);
+// The error line of a numbered message (nothing in error mode 3); a `detail` follows the
+// message's text in parentheses.
+void log_error_message(bool screen_flag, int number, MessageArgs args,
+                       std::string_view detail = {});
 
 // Logs message `number` and returns MyMasterQuit(error_number): the usual failure path.
 short fail_with(int number, short error_number, MessageArgs args = {});

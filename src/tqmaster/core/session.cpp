@@ -3,7 +3,10 @@
 // transport's request-then-poll: start a request, then poll it to completion.
 #include "tqmaster/core/session.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <optional>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -57,9 +60,13 @@ bool connection_gone(std::uint32_t status) {
     return status == net::kStatusConnectionGone || status == net::kStatusConnectionGoneAlt;
 }
 
-// Waits for the pending request without a time limit and returns its status. The wait goes
-// in steps, so that a Ctrl+C shuts the program down from here, on its own thread.
-std::uint32_t wait_for_completion(net::SpxControlBlock *block) {
+using Clock = std::chrono::steady_clock;
+
+// Waits for the pending request and returns its status, or nothing when `deadline` passed
+// first. The wait goes in steps, so that a Ctrl+C shuts the program down from here, on its
+// own thread.
+std::optional<std::uint32_t> wait_until_complete(net::SpxControlBlock *block,
+                                                 std::optional<Clock::time_point> deadline) {
     for (;;) {
         if (interrupt_pending()) {
             // Abandoned mid-frame: the shutdown starts with a fresh connection.
@@ -67,9 +74,30 @@ std::uint32_t wait_for_completion(net::SpxControlBlock *block) {
             quit_on_interrupt();
             return net::kStatusConnectionGone;
         }
-        if (net::SpxCheckRequestComplete(block, kInterruptCheckMs) <= 0)
-            return net::SpxRequestStatus(block);
+        int step = kInterruptCheckMs;
+        if (deadline) {
+            auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now());
+            if (left.count() <= 0) return std::nullopt;
+            step = static_cast<int>(std::min<long long>(step, left.count()));
+        }
+        if (net::SpxCheckRequestComplete(block, step) <= 0) return net::SpxRequestStatus(block);
     }
+}
+
+// Waits for the pending request without a time limit and returns its status.
+std::uint32_t wait_for_completion(net::SpxControlBlock *block) {
+    return *wait_until_complete(block, std::nullopt);
+}
+
+std::string deadline_seconds(std::chrono::milliseconds deadline) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld.%03lld", static_cast<long long>(deadline.count() / 1000),
+                  static_cast<long long>(deadline.count() % 1000));
+    std::string out = text;
+    // "2.000" reads "2", "2.500" reads "2.5".
+    while (out.back() == '0') out.pop_back();
+    if (out.back() == '.') out.pop_back();
+    return out;
 }
 
 short open_endpoint() {
@@ -107,6 +135,14 @@ short fail_connection_lost() {
     return fail_with(38, 1078);
 }
 
+// The reply did not come in time: the frame may be half read, so the connection cannot be
+// used again; it is closed, and the program learns it as a lost connection.
+short fail_reply_deadline() {
+    close_endpoint();
+    log_error_message(false, 38, {}, message(477, {deadline_seconds(state().reply_deadline).c_str()}));
+    return MyMasterQuit(1078);
+}
+
 short fail_transfer(int message_number, std::uint32_t status) {
     log_error_message(false, message_number, {as_long(status), as_long(status)});
     slaves().connected = false;
@@ -123,7 +159,14 @@ short transfer(bool sending) {
                               kPacketSize};
     std::uint32_t status =
         sending ? net::SpxSendMessage(block, fragment) : net::SpxReceiveMessage(block, fragment);
-    if (status == 0) status = wait_for_completion(block);
+    if (status == 0) {
+        std::optional<Clock::time_point> deadline;
+        if (!sending && session.reply_deadline.count() > 0)
+            deadline = Clock::now() + session.reply_deadline;
+        std::optional<std::uint32_t> completed = wait_until_complete(block, deadline);
+        if (!completed) return fail_reply_deadline();
+        status = *completed;
+    }
     if (status == 0) return 0;
     if (connection_gone(status)) return fail_connection_lost();
     return fail_transfer(sending ? 107 : 108, status);

@@ -8,6 +8,7 @@
 
 #include "platform/locale/zvloc.h"
 #include "tqmaster/core/catalogue.h"
+#include "tqmaster/core/junit_results.h"
 #include "tqmaster/core/lifecycle.h"
 #include "tqmaster/core/master_state.h"
 #include "tqmaster/core/reporting.h"
@@ -21,8 +22,9 @@ thread_local bool helper_thread = false;
 
 bool returns_to_caller(int code) { return code == -97 || code == -98 || code == -99; }
 
-void write_end_line(int code, const std::string &now) {
-    if (code == -99) return;
+// Writes the end line; returns its message number (0: none).
+int write_end_line(int code, const std::string &now) {
+    if (code == -99) return 0;
     int number = 0;
     if (code == 1 || code == -98 || master().startup.comparison_failed) {
         number = 105;
@@ -30,6 +32,7 @@ void write_end_line(int code, const std::string &now) {
         number = 106;
     }
     if (number) log_library_text(message(number, {now.c_str()}));
+    return number;
 }
 
 // Closes the log and error files (a shared stream once) and falls back to the standard
@@ -99,7 +102,7 @@ short tqMasterQuit(int code) {
     process.quitting = true;
     std::string now = tq::local_time_text();
     if (startup.in_quit) {
-        tq::write_end_line(code, now);
+        tq::results::finish(tq::write_end_line(code, now), now, code);
         tq::clean_up();
         tq::end_process(code);
         return 0;
@@ -112,8 +115,10 @@ short tqMasterQuit(int code) {
         startup.directory_saved = false;
     }
     if (startup.quit_hook) startup.quit_hook();
-    tq::write_end_line(code, now);
+    int end_line = tq::write_end_line(code, now);
     tqUnlockSlaves();
+    // After the unlocking, whose failures are part of the run.
+    tq::results::finish(end_line, now, code);
     tq::clean_up();
     if (!tq::returns_to_caller(code)) tq::end_process(code);
     startup.in_quit = false;

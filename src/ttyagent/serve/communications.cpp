@@ -5,7 +5,9 @@
 #include <poll.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -83,6 +85,21 @@ class ConnectionPort : public SessionPort {
 // every other master out: it is dropped. An idle master whose frames came whole stays.
 constexpr std::chrono::seconds kPartFrameLimit{5};
 
+using Clock = std::chrono::steady_clock;
+
+std::string seconds_text(std::chrono::milliseconds span) {
+    if (span.count() % 1000 == 0) return std::to_string(span.count() / 1000);
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", static_cast<double>(span.count()) / 1000.0);
+    return text;
+}
+
+// Milliseconds from now until `deadline` (0 once it has passed), for a poll.
+int milliseconds_until(Clock::time_point deadline) {
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    return static_cast<int>(std::max<long long>(0, left.count()));
+}
+
 class Communications {
   public:
     explicit Communications(const CommsSettings &settings)
@@ -96,13 +113,17 @@ class Communications {
   private:
     static constexpr int kAccepted = -1;
     static constexpr int kDisconnected = -1;
+    static constexpr int kLeaseEnded = -2;
 
     bool listen();
     int wait_for_master();
     int serve();
     void disconnected();
     void reap_sender();
-    void show_status();
+    void show_status(std::string_view note = {});
+    // When the lock's lease ends: while locked with no master connected.
+    std::optional<Clock::time_point> lock_lease_end() const;
+    void end_lock_by_lease();
     ScreenBlock &screen() { return settings_.segment->screen; }
 
     const CommsSettings &settings_;
@@ -110,6 +131,7 @@ class Communications {
     net::SpxListener listener_;
     net::SpxConnection connection_;
     Child sender_;
+    Clock::time_point master_left_ = Clock::now();
 };
 
 Communications::~Communications() {
@@ -134,8 +156,8 @@ void Communications::reap_sender() {
     if (signals::take(SIGCHLD)) sender_.poll_exit();
 }
 
-void Communications::show_status() {
-    std::string text =
+void Communications::show_status(std::string_view note) {
+    std::string text = std::string(note) +
         status_text(session_.sap_name(), settings_.network_digits, settings_.node_digits);
     store_status_text(*settings_.segment, text);
     say(status_line(text));
@@ -155,7 +177,9 @@ int Communications::run() {
             sender_ = start_sap_sender(session_.sap_name(), settings_.sap,
                                        {listener_.fd(), settings_.pty_master});
         if (!listener_.is_listening() && !listen()) return comms_exit::kBind;
-        if (int status = wait_for_master(); status != kAccepted) return status;
+        int waited = wait_for_master();
+        if (waited == kLeaseEnded) continue;  // advertising again: the sender starts above
+        if (waited != kAccepted) return waited;
 
         // One master at a time: a second one is refused rather than parked in a backlog.
         listener_.close();
@@ -168,12 +192,32 @@ int Communications::run() {
     return comms_exit::kDone;
 }
 
+std::optional<Clock::time_point> Communications::lock_lease_end() const {
+    if (!settings_.lease || session_.advertising_wanted()) return std::nullopt;
+    return master_left_ + *settings_.lease;
+}
+
+// The master that locked the slave is gone (killed, or finished without unlocking): rather
+// than stay withdrawn for ever, the slave is offered to the others again, and says so.
+void Communications::end_lock_by_lease() {
+    session_.end_lock();
+    say("\r\nTA: No master for " + seconds_text(*settings_.lease) +
+        " seconds: the lock's lease ended, advertising again\r\n");
+    show_status("LEASE ENDED ");
+}
+
 int Communications::wait_for_master() {
     for (;;) {
         if (end_requested()) return comms_exit::kDone;
         reap_sender();
+        std::optional<Clock::time_point> lease_end = lock_lease_end();
+        if (lease_end && Clock::now() >= *lease_end) {
+            end_lock_by_lease();
+            return kLeaseEnded;
+        }
         pollfd readable{listener_.fd(), POLLIN, 0};
-        if (signals::wait(&readable, 1, -1) == 0) continue;
+        int timeout_ms = lease_end ? milliseconds_until(*lease_end) : -1;
+        if (signals::wait(&readable, 1, timeout_ms) == 0) continue;
         if (readable.revents & (POLLERR | POLLNVAL)) {
             say_error(net::describe("t_listen", {net::NetStatus::kError, EIO}) + "\n");
             return comms_exit::kListen;
@@ -194,11 +238,12 @@ int Communications::wait_for_master() {
 }
 
 int Communications::serve() {
-    using Clock = std::chrono::steady_clock;
     ConnectionPort port(connection_, settings_.pty_master);
     Packet request;
     // Since when the connection has owed the rest of a frame (from the accept: its first).
     std::optional<Clock::time_point> owing_since = Clock::now();
+    // Since when the master has sent nothing whole (from the accept: its first request).
+    Clock::time_point last_request = Clock::now();
     for (;;) {
         if (end_requested()) {
             connection_.close();
@@ -208,13 +253,22 @@ int Communications::serve() {
         reap_sender();
         int timeout_ms = -1;
         if (owing_since) {
-            auto left = std::chrono::ceil<std::chrono::milliseconds>(
-                *owing_since + kPartFrameLimit - Clock::now());
-            if (left.count() <= 0) {
+            timeout_ms = milliseconds_until(*owing_since + kPartFrameLimit);
+            if (timeout_ms == 0) {
                 disconnected();
                 return kDisconnected;
             }
-            timeout_ms = static_cast<int>(left.count());
+        }
+        // A stopped or hung master would hold the slave for ever; the lease lets it go.
+        if (settings_.lease) {
+            int lease_ms = milliseconds_until(last_request + *settings_.lease);
+            if (lease_ms == 0) {
+                say("\r\nTA: The master sent nothing for " + seconds_text(*settings_.lease) +
+                    " seconds: the lease ended its connection\r\n");
+                disconnected();
+                return kDisconnected;
+            }
+            timeout_ms = timeout_ms < 0 ? lease_ms : std::min(timeout_ms, lease_ms);
         }
         pollfd readable{connection_.fd(), POLLIN, 0};
         if (signals::wait(&readable, 1, timeout_ms) == 0) continue;
@@ -222,6 +276,7 @@ int Communications::serve() {
         switch (result.status) {
             case net::NetStatus::kOk: {
                 owing_since.reset();
+                last_request = Clock::now();
                 SendOutcome outcome = session_.handle(request, screen(), port);
                 if (outcome == SendOutcome::kSent) outcome = port.flush();
                 switch (outcome) {
@@ -259,6 +314,7 @@ void Communications::disconnected() {
     if (!end_requested() && !listener_.is_listening()) listen();
     connection_.close();
     screen().connected = 0;
+    master_left_ = Clock::now();
     if (end_requested()) return;
     if (std::optional<std::string> keys = session_.take_end_keys())
         write_all(settings_.pty_master, *keys, end_requested);

@@ -4,6 +4,8 @@
 // slave is unlocked, keeps a SAP sender running.
 #pragma once
 
+#include <chrono>
+#include <optional>
 #include <string>
 
 #include "platform/net/ipv4_address.h"
@@ -21,6 +23,9 @@ struct CommsSettings {
     int pty_master = -1;
     SharedSegment *segment = nullptr;  // attached (inherited from the start-up process)
     SapSettings sap;
+    // While locked, no master for this long unlocks the slave; a connected master that sends
+    // nothing for this long is let go. Unset: neither.
+    std::optional<std::chrono::milliseconds> lease;
 };
 
 // Exit statuses of the communications process.

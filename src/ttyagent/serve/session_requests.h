@@ -48,6 +48,8 @@ class Session {
     std::optional<std::string> take_end_keys();
 
     bool advertising_wanted() const { return advertising_wanted_; }
+    // The lease ended with no master: the slave advertises again, as after an unlock.
+    void end_lock() { advertising_wanted_ = true; }
     const std::string &sap_name() const { return sap_name_; }
     bool password_needed() const { return password_needed_; }
 

@@ -1,0 +1,345 @@
+// The operator's day, end to end, on loopback: a directory daemon, terminal agents, the slave
+// scan utility listing, locking into the node file and unlocking; a test program that takes
+// its slaves from the node file; the agents' lease after a master was killed or stopped; the
+// master's reply deadline against a stopped agent; and the results files a CI server reads,
+// checked with a real XML parser.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "agent_harness/agent_under_test.h"
+#include "platform/directory/zvcal.h"
+#include "support/child_process.h"
+#include "support/directory_daemon.h"
+#include "support/file_text.h"
+#include "support/temp_dir.h"
+#include "support/xml_lint.h"
+
+namespace {
+
+using namespace agenttest;
+using tq::net::Ipv4Address;
+
+Ipv4Address operator_address(int group, int host) {
+    return Ipv4Address::from_octets(127, 33, static_cast<std::uint8_t>(group),
+                                    static_cast<std::uint8_t>(host));
+}
+
+std::string slavescan() { return TQ_TEST_BIN_DIR "/slavescan"; }
+std::string probe() { return TQ_TEST_BIN_DIR "/operator_probe"; }
+
+std::vector<EnvironmentChange> advertising_to(Ipv4Address daemon,
+                                              std::vector<EnvironmentChange> more = {}) {
+    std::vector<EnvironmentChange> changes = {{"TQ_SAP_DESTINATION", tq::net::to_text(daemon)},
+                                              {"TQ_SAP_INTERVAL", "0.2"}};
+    changes.insert(changes.end(), more.begin(), more.end());
+    return changes;
+}
+
+std::string identifier_of(Ipv4Address address) {
+    char text[32];
+    std::snprintf(text, sizeof text, "00000000/0000%08X", address.host_order);
+    return text;
+}
+
+// A program run in the test's folder, with the directory daemon of the test.
+class OperatorDay : public ::testing::Test {
+  protected:
+    tqtest::ChildOptions options(std::map<std::string, std::optional<std::string>> more = {}) {
+        tqtest::ChildOptions o;
+        o.working_directory = dir.path().string();
+        o.environment = {{"TQ_DIRECTORY", directory_}};
+        for (auto &[name, value] : more) o.environment[name] = value;
+        o.time_limit = std::chrono::seconds(60);
+        return o;
+    }
+    tqtest::ChildResult scan(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), slavescan());
+        return tqtest::run_child(arguments, options());
+    }
+    bool start_directory(Ipv4Address address) {
+        directory_ = tq::net::to_text(address);
+        daemon_.emplace(address);
+        return daemon_->ready();
+    }
+    bool exists(const std::string &name) { return std::filesystem::exists(dir / name); }
+
+    tqtest::TempDir dir;
+    std::string directory_;
+    std::optional<tqtest::DirectoryDaemon> daemon_;
+};
+
+TEST_F(OperatorDay, ScanLockRunAndUnlockThreeAgents) {
+    const Ipv4Address daemon = operator_address(1, 1);
+    ASSERT_TRUE(start_directory(daemon));
+    std::vector<std::unique_ptr<AgentUnderTest>> agents;
+    for (int host = 2; host <= 4; ++host) {
+        const std::string id = "OP" + std::to_string(host);
+        agents.push_back(std::make_unique<AgentUnderTest>(
+            operator_address(1, host), std::vector<std::string>{id, "LAB", "/R"},
+            advertising_to(daemon)));
+    }
+    for (auto &agent : agents) ASSERT_TRUE(agent->wait_for_shell());
+    ASSERT_TRUE(tqtest::wait_until([] { return tqtest::listed_slaves("OP*") == 3; }, 20s));
+
+    // Listing: one line per slave with its identifier and type, then the count.
+    auto listed = scan({"/S=op*"});
+    EXPECT_EQ(listed.exit_status, 0) << listed.out << listed.err;
+    EXPECT_NE(listed.out.find("Slave Name                                      Network/Node "
+                              "Address    Type\n"),
+              std::string::npos);
+    for (int host = 2; host <= 4; ++host)
+        EXPECT_NE(listed.out.find("[" + identifier_of(operator_address(1, host)) + "] [ 546]\n"),
+                  std::string::npos)
+            << listed.out;
+    EXPECT_NE(listed.out.find("\n\t3 Slave(s) found (with Name \"OP*\" and Type 546).\n"),
+              std::string::npos)
+        << listed.out;
+
+    // Locking two: written to the node file, and they stop advertising.
+    auto locked = scan({"/S=OP*", "/L=2"});
+    EXPECT_EQ(locked.exit_status, 0) << locked.out << locked.err;
+    EXPECT_NE(locked.out.find("\nLocking Slaves...\n\tTurn OFF SAP for "), std::string::npos);
+    EXPECT_NE(locked.out.find("Locked 2 Slave(s)\n"), std::string::npos) << locked.out;
+    const std::string node_file = tqtest::read_file(dir / "NODE.CFG");
+    EXPECT_EQ(node_file.rfind("TEMPLATE SAP_TEMPLATE NODE: SHORTNAME: OSNAME: SHELL: DRIVER: "
+                              "FIELD: FULLNAME:\n",
+                              0),
+              0u)
+        << node_file;
+    EXPECT_EQ(std::count(node_file.begin(), node_file.end(), '\n'), 3) << node_file;
+    EXPECT_TRUE(tqtest::wait_until([] { return tqtest::listed_slaves("OP*") == 1; }, 20s));
+
+    // A test program without slave options drives both from the node file.
+    auto run = tqtest::run_child({probe(), "--do=drive-all"}, options());
+    EXPECT_EQ(run.exit_status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("slave 0 OP"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("slave 1 OP"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("slave 2 "), std::string::npos) << run.out;
+    EXPECT_EQ(tqtest::listed_slaves("OP*"), 1);
+
+    // Unlocking: both advertise again and the file is gone.
+    auto unlocked = scan({"/U"});
+    EXPECT_EQ(unlocked.exit_status, 0) << unlocked.out << unlocked.err;
+    EXPECT_NE(unlocked.out.find("\nUnlocking Slaves...\n\tTurn ON SAP for "), std::string::npos);
+    EXPECT_NE(unlocked.out.find("Unlocked 2 Slave(s)\n"), std::string::npos) << unlocked.out;
+    EXPECT_FALSE(exists("NODE.CFG"));
+    EXPECT_TRUE(tqtest::wait_until([] { return tqtest::listed_slaves("OP*") == 3; }, 20s));
+
+    // More than there are, without force: the texts, nothing locked, no file.
+    auto too_many = scan({"/S=OP*", "/L=5"});
+    EXPECT_EQ(too_many.exit_status, 1);
+    EXPECT_NE(too_many.out.find("\tCannot lock 5 Slave(s)\n\tOnly 3 Slave(s) found (with Name "
+                                "\"OP*\" and Type 546).\n"),
+              std::string::npos)
+        << too_many.out;
+    EXPECT_FALSE(exists("NODE.CFG"));
+    EXPECT_EQ(tqtest::listed_slaves("OP*"), 3);
+
+    // Waiting: one dot a second while too few advertise, then the same failure.
+    auto waited = scan({"/S=OP*", "/L=5", "/W2"});
+    EXPECT_EQ(waited.exit_status, 1);
+    EXPECT_NE(waited.out.find(".\tCannot lock 5 Slave(s)\n"), std::string::npos) << waited.out;
+    EXPECT_FALSE(exists("NODE.CFG"));
+
+    // With force: as many as there are.
+    auto forced = scan({"/S=OP*", "/L=5", "/F"});
+    EXPECT_EQ(forced.exit_status, 0) << forced.out << forced.err;
+    EXPECT_NE(forced.out.find("\tOnly 3 Slave(s) found (with Name \"OP*\" and Type 546).\n"
+                              "Locked 3 Slave(s)\n"),
+              std::string::npos)
+        << forced.out;
+    EXPECT_TRUE(tqtest::wait_until([] { return tqtest::listed_slaves("OP*") == 0; }, 20s));
+    auto released = scan({"/U"});
+    EXPECT_NE(released.out.find("Unlocked 3 Slave(s)\n"), std::string::npos) << released.out;
+    EXPECT_TRUE(tqtest::wait_until([] { return tqtest::listed_slaves("OP*") == 3; }, 20s));
+
+    // Unlocking with no node file: the texts and status 1.
+    auto missing = scan({"/U"});
+    EXPECT_EQ(missing.exit_status, 1);
+    EXPECT_NE(missing.out.find("\n\tCannot unlock Slave(s)\n\tCannot open file \"NODE.CFG\" "
+                               "in read mode\n"),
+              std::string::npos)
+        << missing.out;
+}
+
+TEST_F(OperatorDay, HelpAndBadCommandLinesEndWithStatusOne) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string first_text;
+    };
+    const std::vector<Case> cases = {
+        {{"/?"}, "\nUsage: slavescan [Options] \n"},
+        {{"/X"}, "\nslavescan: Invalid Option specified\n\nUsage: slavescan [Options] \n"},
+        {{"a", "b", "c", "d", "e", "f", "g"},
+         "\nslavescan: Too many arguments on command line\n\nUsage: slavescan [Options] \n"},
+    };
+    directory_ = tq::net::to_text(operator_address(1, 9));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.first_text);
+        auto r = scan(c.arguments);
+        EXPECT_EQ(r.exit_status, 1);
+        EXPECT_FALSE(r.timed_out);  // no pause without a terminal
+        EXPECT_NE(r.out.find(c.first_text), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("\n>>> Enter = More  C = Continuous  Esc = Cancel\nNotes:\n"),
+                  std::string::npos)
+            << r.out;
+    }
+}
+
+// A locked agent whose master was killed advertises again after its lease; one without a
+// lease stays withdrawn.
+TEST_F(OperatorDay, LeaseFreesASlaveWhoseMasterWasKilled) {
+    const Ipv4Address daemon = operator_address(2, 1);
+    ASSERT_TRUE(start_directory(daemon));
+    AgentUnderTest leased(operator_address(2, 2), {"LSA", "/R", "/L=3"}, advertising_to(daemon));
+    AgentUnderTest kept(operator_address(2, 3), {"LSB", "/R"}, advertising_to(daemon));
+    ASSERT_TRUE(leased.wait_for_shell());
+    ASSERT_TRUE(kept.wait_for_shell());
+    ASSERT_TRUE(tqtest::wait_until([] { return tqtest::listed_slaves("LS*") == 2; }, 20s));
+
+    for (const char *pattern : {"LSA*", "LSB*"}) {
+        const std::string ready = (dir / (std::string(pattern, 3) + ".ready")).string();
+        tqtest::RunningChild holder({probe(), "--do=hold", std::string("/LOCK=") + pattern,
+                                     "--ready=" + ready},
+                                    options());
+        ASSERT_TRUE(tqtest::wait_until([&] { return std::filesystem::exists(ready); }, 30s))
+            << pattern;
+        holder.send_signal(SIGKILL);
+        holder.wait();
+    }
+    ASSERT_EQ(tqtest::listed_slaves("LS*"), 0);
+    EXPECT_TRUE(tqtest::wait_until([] { return tqtest::listed_slaves("LSA*") == 1; }, 20s));
+    EXPECT_TRUE(leased.wait_for_output("the lock's lease ended, advertising again"));
+    EXPECT_TRUE(leased.wait_for_output("LEASE ENDED LSA"));
+    // Several advertising periods later the one without a lease is still withdrawn.
+    EXPECT_FALSE(tqtest::wait_until([] { return tqtest::listed_slaves("LSB*") == 1; }, 2s));
+}
+
+// A connected master that stopped (SIGSTOP) loses the slave to the next master after the
+// lease, here taken from the environment.
+TEST_F(OperatorDay, LeaseLetsAStoppedMasterGo) {
+    const Ipv4Address address = operator_address(2, 4);
+    directory_ = tq::net::to_text(operator_address(2, 5));
+    AgentUnderTest agent(address, {"/R"}, {{"TQ_AGENT_LEASE", "2"}});
+    ASSERT_TRUE(agent.wait_for_shell());
+    ASSERT_TRUE(tqtest::wait_until([&] { return agent_listening(address); }));
+    const std::string slave = "/SLAVE=" + identifier_of(address);
+    const std::string ready = (dir / "stopped.ready").string();
+    tqtest::RunningChild stopped({probe(), "--do=hold", slave, "--ready=" + ready}, options());
+    ASSERT_TRUE(tqtest::wait_until([&] { return std::filesystem::exists(ready); }, 30s));
+    stopped.send_signal(SIGSTOP);
+
+    EXPECT_TRUE(agent.wait_for_output("the lease ended its connection"));
+    auto next = tqtest::run_child({probe(), "--do=drive-all", slave}, options());
+    EXPECT_EQ(next.exit_status, 0) << next.out << next.err;
+    EXPECT_NE(next.out.find("slave 0 "), std::string::npos) << next.out;
+
+    stopped.send_signal(SIGKILL);
+    stopped.send_signal(SIGCONT);
+    stopped.wait();
+}
+
+// An agent stopped while a request is on its way: the reply deadline ends the wait with a
+// lost connection (1078), and the error line says why; the results file has it.
+TEST_F(OperatorDay, ReplyDeadlineEndsTheWaitForAStoppedAgent) {
+    const Ipv4Address address = operator_address(3, 2);
+    directory_ = tq::net::to_text(operator_address(3, 1));
+    AgentUnderTest agent(address, {"/R"});
+    ASSERT_TRUE(agent.wait_for_shell());
+    struct Case {
+        std::vector<std::string> arguments;
+        std::map<std::string, std::optional<std::string>> environment;
+    };
+    const std::vector<Case> cases = {
+        {{"/REPLYWAIT=2", "/JUNIT=deadline.xml"}, {}},
+        {{}, {{"TQ_REPLY_DEADLINE", "2"}, {"TQ_JUNIT", "deadline.xml"}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.arguments.empty() ? "environment" : "options");
+        ASSERT_TRUE(tqtest::wait_until([&] { return agent_listening(address); }));
+        const std::string ready = (dir / "deadline.ready").string();
+        const std::string go = (dir / "deadline.go").string();
+        std::filesystem::remove(ready);
+        std::filesystem::remove(go);
+        std::vector<std::string> argv = {probe(), "--do=wait-reply",
+                                         "/SLAVE=" + identifier_of(address), "--ready=" + ready,
+                                         "--go=" + go};
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        tqtest::RunningChild program(argv, options(c.environment));
+        ASSERT_TRUE(tqtest::wait_until([&] { return std::filesystem::exists(ready); }, 30s));
+        const pid_t comms = agent.process_named("ttyagent-comm");
+        ASSERT_NE(comms, 0);
+        ASSERT_EQ(::kill(comms, SIGSTOP), 0);
+        tqtest::write_file(go, "");
+        tqtest::ChildResult r = program.wait();
+        ASSERT_EQ(::kill(comms, SIGCONT), 0);
+        EXPECT_FALSE(r.timed_out);
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        EXPECT_NE(r.out.find("screen -1 errno 1078"), std::string::npos) << r.out;
+        EXPECT_NE(r.err.find("The connection to the slave was lost (no reply within 2 "
+                             "second(s): the reply deadline passed and the connection was "
+                             "closed)"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(tqtest::xml_xpath((dir / "deadline.xml").string(), "string(//failure/@type)"),
+                  "message 38");
+    }
+}
+
+// Results files: a failing and a passing program, each file well formed for a real XML
+// parser, with one failure element per error line of the failing run.
+TEST_F(OperatorDay, ResultsFilesReadByAnXmlParser) {
+    directory_ = tq::net::to_text(operator_address(4, 1));
+    std::filesystem::create_directory(dir / "results");
+    struct Case {
+        std::string action;
+        std::vector<std::string> arguments;
+        std::map<std::string, std::optional<std::string>> environment;
+        std::string file;
+        int exit_status;
+        std::string failures;  // failure elements
+        std::string failed;    // the testsuite's failures attribute
+    };
+    const std::vector<Case> cases = {
+        {"log-errors", {"/JUNIT=results/%p-fail.xml"}, {}, "results/operator_probe-fail.xml", 1,
+         "2", "1"},
+        {"log-clean", {}, {{"TQ_JUNIT", "results/%p.xml"}}, "results/operator_probe.xml", 0, "0",
+         "0"},
+        // The option wins over the environment.
+        {"log-clean", {"/JUNIT=results/own.xml"}, {{"TQ_JUNIT", "results/other.xml"}},
+         "results/own.xml", 0, "0", "0"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        std::vector<std::string> argv = {probe(), "--do=" + c.action};
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        auto r = tqtest::run_child(argv, options(c.environment));
+        EXPECT_EQ(r.exit_status, c.exit_status) << r.out << r.err;
+        const std::string file = (dir / c.file).string();
+        auto lint = tqtest::run_xmllint({"--noout", file});
+        EXPECT_EQ(lint.exit_status, 0) << lint.err << tqtest::read_file(file);
+        auto count = [&](const std::string &xpath) { return tqtest::xml_xpath(file, xpath); };
+        EXPECT_EQ(count("count(/testsuite/testcase/failure)"), c.failures);
+        EXPECT_EQ(count("string(/testsuite/@failures)"), c.failed);
+        EXPECT_EQ(count("string(/testsuite/testcase/@name)"), "operator_probe");
+        EXPECT_NE(count("string(/testsuite/system-out)").find("Program finished "),
+                  std::string::npos);
+    }
+    EXPECT_FALSE(exists("results/other.xml"));
+    const std::string failing = (dir / "results/operator_probe-fail.xml").string();
+    EXPECT_EQ(tqtest::xml_xpath(failing, "string(/testsuite/testcase/failure[1]/@type)"),
+              "message 6");
+    EXPECT_EQ(tqtest::xml_xpath(failing, "string(/testsuite/testcase/failure[2])"),
+              "Expected \"Ready\" on the screen, found \\x1B[0m\\xFE</failure>");
+}
+
+}  // namespace
