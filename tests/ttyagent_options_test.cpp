@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <chrono>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -108,6 +110,12 @@ TEST(TerminalAgentCommandLine, HelpAndInvalidOptions) {
         {{"/X"}, CommandLine::Action::kInvalid, "/X"},
         {{"/"}, CommandLine::Action::kInvalid, "/"},
         {{"ABC", "/Q=1", "/H"}, CommandLine::Action::kInvalid, "/Q=1"},
+        // A lease that is no positive number of seconds is refused, never taken as "off".
+        {{"/L=soon"}, CommandLine::Action::kInvalid, "/L=soon"},
+        {{"/L=0"}, CommandLine::Action::kInvalid, "/L=0"},
+        {{"/L=-3"}, CommandLine::Action::kInvalid, "/L=-3"},
+        {{"/L"}, CommandLine::Action::kInvalid, "/L"},
+        {{"/L=90000"}, CommandLine::Action::kInvalid, "/L=90000"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.arguments.front());
@@ -130,10 +138,38 @@ TEST(TerminalAgentCommandLine, HelpAndInvalidOptions) {
              "Slave Field     (10 chars) = sssoooooovvvvddddnnnnnnnnnnnnnnnnnnnnCOMPAQ386S\n"
              "Notes:\n\t1. \"=\" The equal sign can be replaced by a dash (\"-\") or a space.\n",
              "\t2. Without /R the password is taken from TQ_AGENT_PASSWORD,\n",
+             "TTYAGENT /L=Seconds\t(Lease: ",
+             "\t3. Without /L the lease is taken from TQ_AGENT_LEASE (seconds);\n",
          })
         EXPECT_NE(help.find(line), std::string::npos) << line;
     EXPECT_EQ(tq::ttyagent::invalid_option_text("./ttyagent"),
               "\a\n./ttyagent: Invalid Option specified\n" + help);
+}
+
+TEST(TerminalAgentCommandLine, LeaseInSeconds) {
+    using std::chrono::milliseconds;
+    struct Case {
+        std::vector<std::string> arguments;
+        std::optional<milliseconds> lease;
+        std::string slave_id;
+    };
+    const std::vector<Case> cases = {
+        {{}, std::nullopt, "SAP"},
+        {{"/L=3"}, milliseconds(3000), "SAP"},
+        {{"/l30"}, milliseconds(30000), "SAP"},
+        {{"/L-0.5"}, milliseconds(500), "SAP"},
+        {{"/L", "600", "ABC"}, milliseconds(600000), "SAP"},
+        {{"ABC", "/L=2", "FIELD"}, milliseconds(2000), "ABC"},
+        {{"/L=86400"}, milliseconds(86400000), "SAP"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.arguments.empty() ? "none" : c.arguments.front());
+        Arguments arguments(c.arguments);
+        CommandLine line = tq::ttyagent::parse_command_line(arguments.argc(), arguments.argv());
+        EXPECT_EQ(line.action, CommandLine::Action::kRun);
+        EXPECT_EQ(line.lease, c.lease);
+        EXPECT_EQ(line.slave_id, c.slave_id);
+    }
 }
 
 // Where the password stands, so that it can leave the process list; argv itself is kept.
