@@ -5,6 +5,9 @@
 // either, so every "*" gives up (this keeps hostile patterns from taking exponential time).
 #include "text/wildcard.h"
 
+#include <ctype.h>
+
+#include <cstdint>
 #include <cstring>
 
 #include "text/dbcs.h"
@@ -33,6 +36,9 @@ struct Matcher {
     const char *forbidden = nullptr;
     bool still_possible = true;
     bool double_byte = is_double_byte_language();
+    // The C library's upper-case table for the current locale: what toupper reads, taken
+    // once, so that single-byte letters compare without a call per character.
+    const std::int32_t *upper = *__ctype_toupper_loc();
     Constant tab = constant(text_state().chars.tab);
     Constant escape = constant(text_state().chars.slash);
     Constant many = constant(text_state().chars.many_char_wildcard);
@@ -47,8 +53,11 @@ struct Matcher {
         return size(p) == c.size && std::memcmp(p, c.bytes, c.size) == 0;
     }
 
+    int upper_of(char c) const { return upper[static_cast<unsigned char>(c)]; }
+
     // The same character, single-byte letters compared upper-cased.
     bool same_ignoring_case(const char *a, const char *b) const {
+        if (!double_byte) return a[0] == b[0] || upper_of(a[0]) == upper_of(b[0]);
         std::size_t n = size(b);
         if (size(a) != n) return false;
         if (n == 2) return a[0] == b[0] && a[1] == b[1];
@@ -102,15 +111,29 @@ struct Matcher {
     short star(const char *text, const char *rest, int column) {
         pattern_count += 1;
         if (!*rest) return 1;
+        const bool skip = starts_with_plain_byte(rest);
+        const int wanted = upper_of(rest[0]);
         while (*text) {
-            short result = match(text, rest, column);
-            if (result != 0) return result;
-            if (!still_possible) return 0;
+            // A position whose character cannot be the rest's first one fails at once,
+            // without touching the counters: step over it here.
+            if (!skip || text[0] == rest[0] || upper_of(text[0]) == wanted) {
+                short result = match(text, rest, column);
+                if (result != 0) return result;
+                if (!still_possible) return 0;
+            }
             text = next(text);
             if (++column >= line_width && line_width > 0) column -= line_width;
         }
         still_possible = false;
         return 0;
+    }
+
+    // Whether the pattern starts with a single-byte character that matches only itself
+    // ignoring case: not a wildcard, the escape character, a tab or a line break (which
+    // line mode reads otherwise).
+    bool starts_with_plain_byte(const char *p) const {
+        if (double_byte || *p == '\n') return false;
+        return !is(p, tab) && !is(p, escape) && !is(p, many) && !is(p, one);
     }
 
     bool rest_of_line_blank(const char *text, int column) const {

@@ -21,30 +21,39 @@ namespace {
 // trailing "*" and the NUL. A longer text is cut to fit.
 constexpr std::size_t kPatternBuffer = 10000;
 
+// Whether the text holds the character constant. Without lead bytes every character is one
+// byte, so a byte search finds exactly the characters.
+bool holds(std::string_view text, const text::CharConstant &constant) {
+    std::string_view bytes(constant.data());
+    if (bytes.empty()) return false;
+    if (!text::is_double_byte_language()) return text.find(bytes) != std::string_view::npos;
+    std::string copy(text);
+    return text::find_string(copy.c_str(), constant.data()) != nullptr;
+}
+
 bool plain(std::string_view text) {
     const auto &chars = text::text_state().chars;
-    std::string copy(text);
-    return copy.find('\n') == std::string::npos &&
-           !text::find_string(copy.c_str(), chars.many_char_wildcard.data()) &&
-           !text::find_string(copy.c_str(), chars.one_char_wildcard.data());
+    return text.find('\n') == std::string_view::npos && !holds(text, chars.many_char_wildcard) &&
+           !holds(text, chars.one_char_wildcard);
 }
 
-bool plain_contains(const char *searched, std::string_view text) {
-    return ::memmem(searched, std::strlen(searched), text.data(), text.size()) != nullptr;
+bool plain_contains(std::string_view searched, std::string_view text) {
+    return ::memmem(searched.data(), searched.size(), text.data(), text.size()) != nullptr;
 }
 
-short wildcard_contains(const char *searched, int line_width, std::string_view text) {
+short wildcard_contains(std::string_view searched, int line_width, std::string_view text) {
     std::string many = text::text_state().chars.many_char_wildcard.data();
     std::size_t room = kPatternBuffer - 1 - 2 * many.size();
     std::string pattern = many;
     pattern.append(text.substr(0, room));
     pattern.append(many);
-    return text::equivalent_window(searched, pattern.c_str(), line_width, true, nullptr, nullptr);
+    return text::equivalent_window(searched.data(), pattern.c_str(), line_width, true, nullptr,
+                                   nullptr);
 }
 
 }  // namespace
 
-short text_contains(const char *searched, int line_width, std::string_view text) {
+short text_contains(std::string_view searched, int line_width, std::string_view text) {
     try {
         // A NUL in the text ends it, as it ends the C string a caller formats.
         text = text.substr(0, text.find('\0'));
@@ -56,7 +65,11 @@ short text_contains(const char *searched, int line_width, std::string_view text)
 }
 
 short screen_contains(std::string_view text) {
-    return text_contains(tqGetScreenText(), master().screen.columns, text);
+    const auto &screen = master().screen;
+    // The screen text is one string as long as the image: no NUL inside.
+    std::string_view searched =
+        screen.text.empty() ? std::string_view("") : std::string_view(screen.text.data(), screen.text.size() - 1);
+    return text_contains(searched, screen.columns, text);
 }
 
 short window_contains(std::string_view text) {

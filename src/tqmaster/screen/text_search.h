@@ -8,9 +8,9 @@
 
 namespace tq::screen {
 
-// 1 when `searched` (lines of `line_width` cells) contains `text`, 0 when not, -1 for a
-// forbidden pattern (after its failure) or when memory runs out.
-short text_contains(const char *searched, int line_width, std::string_view text);
+// 1 when `searched` (lines of `line_width` cells, NUL after its end) contains `text`, 0
+// when not, -1 for a forbidden pattern (after its failure) or when memory runs out.
+short text_contains(std::string_view searched, int line_width, std::string_view text);
 
 // The same on the screen text, and on the defined window (message 31, error 1031 when no
 // window is defined).
