@@ -242,12 +242,22 @@ TEST_F(Waits, SharedLoopLimits) {
     EXPECT_EQ(screen::wait_until(plan, [] { return screen::Poll::kMet; }), screen::WaitEnd::kMet);
 }
 
-// One wait in real time: the text shows on the next screen, a second later.
+// Waits in real time: the text shows on the next screen, a second later; a text that never
+// shows.
 TEST_F(Waits, RealClock) {
     StartSlave("127.31.4.2", "later", 2);
     auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(tqWaitForScreen("later", 5), 0);
     EXPECT_EQ(Fetches(), 1u);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 1000ms);
+
+    // A second later the wall clock has moved on by at least one whole second: a time-out of
+    // 1 expires after exactly one new screen.
+    start = std::chrono::steady_clock::now();
+    tqSetErrno(0);
+    EXPECT_EQ(tqWaitForScreen("never shown", 1), -1);
+    EXPECT_EQ(tqGetErrno(), 1080);
+    EXPECT_EQ(Fetches(), 2u);
     EXPECT_GE(std::chrono::steady_clock::now() - start, 1000ms);
 }
 
