@@ -295,12 +295,14 @@ TEST_F(OperatorDay, ReplyDeadlineEndsTheWaitForAStoppedAgent) {
     }
 }
 
-// Results files: a failing and a passing program, each file well formed for a real XML
-// parser, with one failure element per error line of the failing run.
+// Results files: failing and passing programs, each file well formed for a real XML parser,
+// with one failure element per error line of a failing run.
 TEST_F(OperatorDay, ResultsFilesReadByAnXmlParser) {
     directory_ = tq::net::to_text(operator_address(4, 1));
     std::filesystem::create_directory(dir / "results");
+    tqtest::write_file(dir / "logins.cfg", "TEMPLATE Login user password\nLogin \"guest\" \"x\"\n");
     struct Case {
+        std::string program;
         std::string action;
         std::vector<std::string> arguments;
         std::map<std::string, std::optional<std::string>> environment;
@@ -309,18 +311,28 @@ TEST_F(OperatorDay, ResultsFilesReadByAnXmlParser) {
         std::string failures;  // failure elements
         std::string failed;    // the testsuite's failures attribute
     };
+    const std::string example = TQ_TEST_BIN_DIR "/first_test";
     const std::vector<Case> cases = {
-        {"log-errors", {"/JUNIT=results/%p-fail.xml"}, {}, "results/operator_probe-fail.xml", 1,
-         "2", "1"},
-        {"log-clean", {}, {{"TQ_JUNIT", "results/%p.xml"}}, "results/operator_probe.xml", 0, "0",
-         "0"},
+        {probe(), "log-errors", {"/JUNIT=results/%p-fail.xml"}, {},
+         "results/operator_probe-fail.xml", 1, "2", "1"},
+        {probe(), "log-clean", {}, {{"TQ_JUNIT", "results/%p.xml"}}, "results/operator_probe.xml",
+         0, "0", "0"},
         // The option wins over the environment.
-        {"log-clean", {"/JUNIT=results/own.xml"}, {{"TQ_JUNIT", "results/other.xml"}},
+        {probe(), "log-clean", {"/JUNIT=results/own.xml"}, {{"TQ_JUNIT", "results/other.xml"}},
          "results/own.xml", 0, "0", "0"},
+        // Without an end line a run has not shown that it passed.
+        {probe(), "no-quit", {"/JUNIT=results/no-quit.xml"}, {}, "results/no-quit.xml", 0, "1",
+         "1"},
+        // The example program, passing and failing on its config table.
+        {example, "", {"/CONFIG=logins.cfg"}, {{"TQ_JUNIT", "results/%p-pass.xml"}},
+         "results/first_test-pass.xml", 0, "0", "0"},
+        {example, "", {"/CONFIG=logins.cfg", "--fail=1"}, {{"TQ_JUNIT", "results/%p-fail.xml"}},
+         "results/first_test-fail.xml", 1, "1", "1"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);
-        std::vector<std::string> argv = {probe(), "--do=" + c.action};
+        std::vector<std::string> argv = {c.program};
+        if (!c.action.empty()) argv.push_back("--do=" + c.action);
         argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
         auto r = tqtest::run_child(argv, options(c.environment));
         EXPECT_EQ(r.exit_status, c.exit_status) << r.out << r.err;
@@ -330,8 +342,9 @@ TEST_F(OperatorDay, ResultsFilesReadByAnXmlParser) {
         auto count = [&](const std::string &xpath) { return tqtest::xml_xpath(file, xpath); };
         EXPECT_EQ(count("count(/testsuite/testcase/failure)"), c.failures);
         EXPECT_EQ(count("string(/testsuite/@failures)"), c.failed);
-        EXPECT_EQ(count("string(/testsuite/testcase/@name)"), "operator_probe");
-        EXPECT_NE(count("string(/testsuite/system-out)").find("Program finished "),
+        EXPECT_EQ(count("string(/testsuite/testcase/@name)"),
+                  std::filesystem::path(c.program).filename().string());
+        EXPECT_NE(count("string(/testsuite/system-out)").find("Began program "),
                   std::string::npos);
     }
     EXPECT_FALSE(exists("results/other.xml"));
@@ -340,6 +353,9 @@ TEST_F(OperatorDay, ResultsFilesReadByAnXmlParser) {
               "message 6");
     EXPECT_EQ(tqtest::xml_xpath(failing, "string(/testsuite/testcase/failure[2])"),
               "Expected \"Ready\" on the screen, found \\x1B[0m\\xFE</failure>");
+    EXPECT_EQ(tqtest::xml_xpath((dir / "results/no-quit.xml").string(),
+                                "string(/testsuite/testcase/failure/@type)"),
+              "end line");
 }
 
 }  // namespace

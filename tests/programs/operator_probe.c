@@ -11,6 +11,7 @@
  *   log-errors    LowMasterInit in error mode 2: comments and error lines holding markup,
  *                 control characters and bytes that are no UTF-8, then tqMasterQuit(1)
  *   log-clean     LowMasterInit, one comment, tqMasterQuit(0)
+ *   no-quit       LowMasterInit, one comment, then returns 0 from main without tqMasterQuit
  */
 #include <stdio.h>
 #include <string.h>
@@ -79,6 +80,10 @@ int main(int argc, char **argv) {
         tqLogErrorInt(0, 6, "report <1> & \"2\" \x01\x7f\xff.cfg");
         tqLogError("Expected \"Ready\" on the screen, found \x1b[0m\xfe</failure>\n");
         tqMasterQuit(1);
+        return 0;
+    }
+    if (strcmp(action, "no-quit") == 0) {
+        tqLogComment("returning without an end line\n");
         return 0;
     }
     if (strcmp(action, "log-clean") == 0) {

@@ -164,7 +164,7 @@ std::string results_xml(const RunSummary &run, const ResultsState &collected) {
         for (const ErrorLine &line : collected.error_lines)
             failure(line.number ? "message " + std::to_string(line.number) : "error", line.text);
         if (collected.error_lines.empty())
-            failure("end line", run.end_line_text.empty() ? "no end line" : run.end_line_text);
+            failure("end line", run.end_line_text);
     }
     xml += "  </testcase>\n";
     xml += "  <system-out>" + xml_text(collected.log_text) + "</system-out>\n";
@@ -205,14 +205,16 @@ void finish(int end_line, const std::string &now, int code) {
     state() = ResultsState{};
     RunSummary run;
     run.program = base_name(master().startup.program_name);
+    // Only the end line says a run succeeded: a program that ended without one (it returned
+    // from main, or quit with a code that writes none) did not show that it passed.
+    run.passed = end_line == kSucceededEndLine;
     if (end_line == kFailedEndLine || end_line == kSucceededEndLine) {
-        run.passed = end_line == kSucceededEndLine;
         run.end_line_text = message(end_line, {now.c_str()});
         while (!run.end_line_text.empty() && run.end_line_text.back() == '\n')
             run.end_line_text.pop_back();
     } else {
-        // No end line (a quit that writes none): the code and the errors decide.
-        run.passed = (code == 0 || code == -99) && collected.error_lines.empty();
+        run.end_line_text = "The program ended without an end line (quit code " +
+                            std::to_string(code) + ")";
     }
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() -
                                                 collected.started).count();
