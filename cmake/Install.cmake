@@ -23,6 +23,7 @@ configure_file(cmake/tarquill.pc.in ${PROJECT_BINARY_DIR}/tarquill.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/tarquill.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 install(TARGETS tqdird RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS ttyagent ttyagent-run RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS tqsnap RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # The desktop layer: the server, its client library, w32main and the public header.
 install(TARGETS w32desk RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

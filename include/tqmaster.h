@@ -221,6 +221,41 @@ TQ_API short tqWaitUntilGone(const char *text, unsigned short seconds);
 TQ_API short tqCmdTypeInt(const char *prompt, unsigned int key);
 TQ_API short tqCmdType(const char *prompt, const char *format, ...) TQ_PRINTF(2, 3);
 
+/* ---- snap files ---------------------------------------------------------------------- */
+/* A snap file holds reference screens and windows, numbered from 0, each with the actual
+ * screen of its last comparison beside it.  Attribute buffers hold the library's layout
+ * (tqGetScreenAttributes): when attributes take 2 or 4 bytes a cell, a record written with
+ * attributes has blocks of text length x attribute width bytes, so read buffers must be that
+ * large.  A failed comparison writes the two screens side by side into a text file next to
+ * the log and names it in the error line. */
+TQ_API short tqCreateSnapFile(const char *file_name);
+TQ_API short tqWriteWindowToFile(const char *file_name, short screen_number,
+                                 const char *reference_text, const char *actual_text,
+                                 const unsigned char *reference_attributes,
+                                 const unsigned char *actual_attributes, unsigned char x,
+                                 unsigned char y, unsigned char width, unsigned char height);
+TQ_API short tqReadWindowFromFile(const char *file_name, short screen_number,
+                                  char *reference_text, char *actual_text,
+                                  unsigned char *reference_attributes,
+                                  unsigned char *actual_attributes, int buffer_size,
+                                  unsigned char *x, unsigned char *y, unsigned char *width,
+                                  unsigned char *height);
+TQ_API short tqDeleteScreen(const char *file_name, short screen_number);
+TQ_API short tqGetNextValidScreenNum(const char *file_name, short screen_number);
+TQ_API short tqGetPrevValidScreenNum(const char *file_name, short screen_number);
+TQ_API short tqCompareWithScreenFromFile(const char *file_name, short screen_number, short quit,
+                                         short attributes);
+TQ_API short tqCompareWithWindowFromFile(const char *file_name, short screen_number, short quit,
+                                         short attributes);
+TQ_API short tqWaitForSyncScreen(const char *file_name, short screen_number, short attributes,
+                                 short tries);
+TQ_API short tqWaitForSyncWindow(const char *file_name, short screen_number, short attributes,
+                                 short tries);
+/* origin: 0 start, 1 current position, 2 end */
+TQ_API short MyRead(int fd, void *buffer, unsigned int count, const char *file_name);
+TQ_API short MyWrite(int fd, const void *buffer, unsigned int count, const char *file_name);
+TQ_API short MySeek(int fd, long offset, short origin, const char *file_name);
+
 /* ---- config tables: tqconfig.h ------------------------------------------------------ */
 
 #ifdef __cplusplus

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "config/config_state.h"
+#include "platform/net/unique_fd.h"
 #include "tqmaster.h"
 #include "tqmaster/core/results_state.h"
 #include "text/text_state.h"
@@ -185,6 +186,12 @@ struct KeyboardState {
     std::uint16_t shift_state = 0;
 };
 
+// The one snap file the library keeps open between calls, and its name.
+struct SnapFileState {
+    net::UniqueFd fd;
+    std::string name;
+};
+
 struct MasterState {
     ReportingState reporting;
     CatalogueState catalogue;
@@ -196,6 +203,7 @@ struct MasterState {
     KeyboardState keyboard;
     ResultsState results;
     WaitSettings waits;
+    SnapFileState snap_file;
     std::vector<std::uint8_t> keyboard_table;  // 2800 bytes while started
     text::TextState text;
     config::ConfigState config;

@@ -70,13 +70,13 @@ constexpr std::array kSignatures{
     MessageSignature{121, "-"},
     MessageSignature{122, "-"},
     MessageSignature{123, "s"},   // program path
-    MessageSignature{125, "ds"},  // screen number, snap file name
+    MessageSignature{125, "dss"},  // screen number, snap file name, side-by-side file note
     MessageSignature{126, "-"},
     MessageSignature{128, "-"},
     MessageSignature{129, "-"},
     MessageSignature{134, "s"},  // work directory
     MessageSignature{135, ""},
-    MessageSignature{139, "ds"},  // screen number, snap file name
+    MessageSignature{139, "dss"},  // screen number, snap file name, side-by-side file note
     MessageSignature{145, "ds"},  // screen number, snap file name
     MessageSignature{152, ""},
     MessageSignature{153, ""},
@@ -127,8 +127,8 @@ constexpr std::array kSignatures{
     MessageSignature{233, "s"},  // identifier filter
     MessageSignature{235, "-"},
     MessageSignature{236, "-"},
-    MessageSignature{240, "ds"},  // screen number, snap file name
-    MessageSignature{241, "ds"},  // screen number, snap file name
+    MessageSignature{240, "dss"},  // screen number, snap file name, side-by-side file note
+    MessageSignature{241, "dss"},  // screen number, snap file name, side-by-side file note
     MessageSignature{242, "s"},   // awaited text
     MessageSignature{243, "s"},   // awaited text
     MessageSignature{248, "s"},   // program path
@@ -201,6 +201,7 @@ constexpr std::array kSignatures{
     MessageSignature{443, ""},
     MessageSignature{449, ""},
     MessageSignature{454, ""},
+    MessageSignature{457, "s"},  // snap file name
     MessageSignature{460, "ss"},         // slave identifier, what was wrong
     MessageSignature{461, "-"},          // environment variable of the default password
     MessageSignature{462, "-"},          // environment variable of its file

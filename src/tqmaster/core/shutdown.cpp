@@ -57,6 +57,7 @@ void clean_up() {
     config::release_config_state();
     catalogue::close_all();
     master().screen = ScreenImage{};
+    master().snap_file = SnapFileState{};
     tqShutDownConnection();
 }
 
