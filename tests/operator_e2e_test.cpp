@@ -4,7 +4,9 @@
 // master's reply deadline against a stopped agent; and the results files a CI server reads,
 // checked with a real XML parser.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "agent_harness/agent_under_test.h"
+#include "ttyagent/host/pty_host.h"
 #include "platform/directory/zvcal.h"
 #include "support/child_process.h"
 #include "support/directory_daemon.h"
@@ -192,6 +195,46 @@ TEST_F(OperatorDay, HelpAndBadCommandLinesEndWithStatusOne) {
         EXPECT_NE(r.out.find("\n>>> Enter = More  C = Continuous  Esc = Cancel\nNotes:\n"),
                   std::string::npos)
             << r.out;
+    }
+}
+
+// Everything a program on a pty has shown so far, read until `text` shows or the program
+// ends (bounded); the text read.
+std::string read_pty_until(int master, const std::string &text, std::string &seen) {
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (seen.find(text) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        pollfd readable{master, POLLIN, 0};
+        if (::poll(&readable, 1, 100) <= 0) continue;
+        char buffer[4096];
+        ssize_t count = ::read(master, buffer, sizeof buffer);
+        if (count <= 0) break;  // the program ended and let go of the pty
+        seen.append(buffer, static_cast<std::size_t>(count));
+    }
+    return seen;
+}
+
+// On a terminal the help waits for one key before its notes: Enter goes on, Esc cancels.
+TEST_F(OperatorDay, HelpPausesOnATerminal) {
+    struct Case {
+        std::string key;
+        bool notes;
+    };
+    const std::vector<Case> cases = {{"\r", true}, {"c", true}, {"\x1b", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.notes ? "goes on" : "cancels");
+        tq::ttyagent::host::AgentOnPty program;
+        ASSERT_TRUE(program.start({slavescan(), "/?"}, {{"TQ_DIRECTORY", "127.33.1.9"}}));
+        std::string seen;
+        read_pty_until(program.master(), "Esc = Cancel", seen);
+        ASSERT_NE(seen.find("Esc = Cancel"), std::string::npos) << seen;
+        // Waiting for the key: nothing after the prompt, the program still running.
+        EXPECT_EQ(seen.find("Notes:"), std::string::npos);
+        EXPECT_FALSE(program.poll_exit());
+        ASSERT_EQ(::write(program.master(), c.key.data(), c.key.size()),
+                  static_cast<ssize_t>(c.key.size()));
+        read_pty_until(program.master(), "Program finished", seen);
+        EXPECT_EQ(program.wait(20s), 1);
+        EXPECT_EQ(seen.find("Notes:") != std::string::npos, c.notes) << seen;
     }
 }
 
