@@ -5,23 +5,17 @@
 #include <cstdio>
 
 #include "platform/directory/zvcal.h"
+#include "platform/net/ipx_address.h"
 
 namespace tq::slavescan {
 namespace {
 
 namespace zv = tq::directory;
+namespace net = tq::net;
 
 constexpr std::uint8_t kSetProperty = 0x02;
 constexpr std::size_t kMembersPerSegment = 32;
 constexpr const char *kAddressProperty = "NET_ADDRESS";
-
-std::string identifier_from(const std::uint8_t value[10]) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%02X%02X%02X%02X/%02X%02X%02X%02X%02X%02X", value[0],
-                  value[1], value[2], value[3], value[4], value[5], value[6], value[7], value[8],
-                  value[9]);
-    return text;
-}
 
 void print_members(std::uint16_t connection, const std::uint8_t value[128],
                    const std::function<void(std::string_view)> &print) {
@@ -84,7 +78,7 @@ std::vector<FoundSlave> scan_directory(const std::string &pattern, std::uint16_t
                     print(line);
                     return found;
                 }
-                found.push_back({name, identifier_from(value), type});
+                found.push_back({name, net::identifier_text(value), type});
             }
             if (!more_segments) break;
         }
