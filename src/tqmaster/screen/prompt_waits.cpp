@@ -8,6 +8,7 @@
 #include "tqmaster/core/lifecycle.h"
 #include "tqmaster/core/master_state.h"
 #include "tqmaster/core/typing.h"
+#include "tqmaster/screen/prompt_waits.h"
 #include "tqmaster/screen/wait_loop.h"
 
 namespace tq::screen {
@@ -33,6 +34,12 @@ short wait_for_prompt(const char *prompt) {
 }
 
 }  // namespace
+
+short type_at_prompt(const char *prompt, std::string_view command) {
+    if (wait_for_prompt(prompt) != 0) return -1;
+    return keys::type_literal(command, true);
+}
+
 }  // namespace tq::screen
 
 extern "C" {
@@ -45,14 +52,13 @@ short tqCmdTypeInt(const char *prompt, unsigned int key) {
 
 short tqCmdType(const char *prompt, const char *format, ...) {
     tq::LibraryCall call;
-    if (tq::screen::wait_for_prompt(prompt) != 0) return -1;
+    // Formatted into the command buffer, then typed as it stands.
     char command[tq::screen::kCommandBuffer] = "";
     va_list args;
     va_start(args, format);
     if (format) std::vsnprintf(command, sizeof command, format, args);
     va_end(args);
-    // Typed as it stands: a "%" the arguments brought in is not a format again.
-    return tq::keys::type_literal(command, true);
+    return tq::screen::type_at_prompt(prompt, command);
 }
 
 }  // extern "C"
