@@ -5,6 +5,7 @@
 #include "tqmaster.h"
 #include "tqmaster/core/lifecycle.h"
 #include "tqmaster/core/master_state.h"
+#include "tqmaster/core/reporting.h"
 #include "tqmaster/screen/comparison_flag.h"
 #include "tqmaster/screen/defined_window.h"
 #include "tqmaster/screen/snap_compare.h"
@@ -40,8 +41,9 @@ short wait_for_sync(const SyncKind &kind, const char *name, short number, bool a
     plan.on_expiry = [&] {
         // The side-by-side file shows the last screen compared.
         const std::string difference = compared ? write_difference_file(name, number, last) : "";
-        report_expiry(kind.expiry_message, kind.expiry_error,
-                      {number, name ? name : "", difference.c_str()});
+        // Logged without the screen: the side-by-side file shows it beside the stored one.
+        fail_with(kind.expiry_message, kind.expiry_error,
+                  {number, name ? name : "", difference.c_str()});
     };
     auto test = [&] {
         Comparison comparison;
