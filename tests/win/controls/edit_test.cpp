@@ -30,6 +30,18 @@ void keys(HWND edit, std::initializer_list<WPARAM> vks) {
     }
 }
 
+// Where the boundary before character n of the edit's text lies: the edit's 2-pixel left
+// margin plus the width of the first n characters in the edit's font.
+int boundary(HWND edit, const char* text, int n) {
+    HDC dc = GetDC(edit);
+    auto font = reinterpret_cast<HFONT>(SendMessage(edit, WM_GETFONT, 0, 0));
+    SelectObject(dc, font ? font : static_cast<HFONT>(GetStockObject(ANSI_VAR_FONT)));
+    SIZE size{};
+    GetTextExtentPoint32(dc, text, n, &size);
+    ReleaseDC(edit, dc);
+    return 2 + size.cx;
+}
+
 int count(const std::vector<int>& codes, int code) {
     return static_cast<int>(std::count(codes.begin(), codes.end(), code));
 }
@@ -314,31 +326,35 @@ TEST(Edit, ReadOnlyRefusesChangesButCopies) {
     EXPECT_EQ(text_of(edit), "x");
 }
 
-// Characters sit in fixed 8-pixel cells: a click places the caret at the nearest boundary,
-// a drag extends the selection, a double click takes the word under the pointer.
+// Characters sit where their glyphs are drawn: a click places the caret at the nearest
+// boundary, a drag extends the selection, a double click takes the word under the pointer.
 TEST(Edit, MouseSelection) {
     ParentWindow parent;
-    HWND edit = parent.add("Edit", "alpha beta  gamma", 0, 22, 10, 10, 200, 24);
-    SendMessage(edit, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3 * 8 + 2, 5));
+    const char* text = "alpha beta  gamma";
+    HWND edit = parent.add("Edit", text, 0, 22, 10, 10, 200, 24);
+    auto at = [&](int n) { return boundary(edit, text, n); };
+    SendMessage(edit, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at(3) + 1, 5));
     EXPECT_EQ(GetFocus(), edit);
     EXPECT_EQ(GetCapture(), edit);
     EXPECT_EQ(selection_of(edit), Selection(3, 3));
-    SendMessage(edit, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(8 * 8 + 5, 5));
-    SendMessage(edit, WM_LBUTTONUP, 0, MAKELPARAM(8 * 8 + 5, 5));
+    SendMessage(edit, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(at(9) - 1, 5));
+    SendMessage(edit, WM_LBUTTONUP, 0, MAKELPARAM(at(9) - 1, 5));
     EXPECT_EQ(GetCapture(), nullptr);
     EXPECT_EQ(selection_of(edit), Selection(3, 9));
     SendMessage(edit, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(500, 5));
     SendMessage(edit, WM_LBUTTONUP, 0, MAKELPARAM(500, 5));
     EXPECT_EQ(selection_of(edit), Selection(17, 17));
 
+    // The pointer one pixel into character `index` (past the end for 30).
     struct {
-        int cell;
+        int index;
         Selection word;
     } words[] = {{0, {0, 5}}, {7, {6, 10}}, {10, {10, 12}}, {16, {12, 17}}, {30, {12, 17}}};
     for (auto& w : words) {
-        SendMessage(edit, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(w.cell * 8 + 1, 5));
-        SendMessage(edit, WM_LBUTTONUP, 0, MAKELPARAM(w.cell * 8 + 1, 5));
-        EXPECT_EQ(selection_of(edit), w.word) << "cell " << w.cell;
+        int x = w.index < 17 ? at(w.index) + 1 : at(17) + 40;
+        SendMessage(edit, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(x, 5));
+        SendMessage(edit, WM_LBUTTONUP, 0, MAKELPARAM(x, 5));
+        EXPECT_EQ(selection_of(edit), w.word) << "character " << w.index;
     }
 }
 
@@ -351,11 +367,11 @@ TEST(Edit, FocusShowsTheCaretAndNotifies) {
     EXPECT_EQ(parent.codes_from(edit), std::vector<int>{EN_SETFOCUS});
     POINT caret{};
     EXPECT_TRUE(GetCaretPos(&caret));
-    EXPECT_EQ(caret.x, 3 * 8);
+    EXPECT_EQ(caret.x, boundary(edit, "abcd", 3));
     type(edit, "x");
     keys(edit, {VK_HOME});
     EXPECT_TRUE(GetCaretPos(&caret));
-    EXPECT_EQ(caret.x, 0);
+    EXPECT_EQ(caret.x, boundary(edit, "abcxd", 0));
 
     parent.forget();
     SetFocus(other);

@@ -2,6 +2,7 @@
 // It keeps the check and pushed states, turns mouse and Space presses into clicks, runs the
 // automatic styles' check logic and tells the parent with BN_ notifications.
 #include "platform/win/controls/class_procs.h"
+#include "platform/win/controls/control_paint.h"
 #include "platform/win/controls/notify.h"
 #include "platform/win/controls/window_state.h"
 
@@ -126,9 +127,49 @@ void set_check(HWND hwnd, ButtonState& st, WPARAM value) {
 
 POINT point_of(LPARAM lp) { return POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}; }
 
+ButtonLook look_of(HWND hwnd, const ButtonState& st) {
+    ButtonLook look;
+    DWORD style = style_of(hwnd);
+    look.type = style & kTypeMask;
+    look.check = st.check;
+    look.pushed = st.pushed;
+    look.focused = st.focused;
+    look.enabled = !(style & WS_DISABLED);
+    look.text_left = (style & BS_LEFTTEXT) != 0;
+    look.font = st.font;
+    int length = GetWindowTextLength(hwnd);
+    look.text.assign(static_cast<size_t>(length) + 1, '\0');
+    look.text.resize(static_cast<size_t>(GetWindowText(hwnd, look.text.data(), length + 1)));
+    return look;
+}
+
+LRESULT button_messages(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+
 }  // namespace
 
+// The button repaints whenever what it shows changed: its check, pushed or focus state,
+// its text, style, font or enabled state.
 LRESULT CALLBACK button_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    auto* st = msg == WM_NCCREATE ? nullptr : state_of<ButtonState>(hwnd);
+    if (st && msg == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        paint_button(hwnd, dc, look_of(hwnd, *st));
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    ButtonState before = st ? *st : ButtonState{};
+    LRESULT result = button_messages(hwnd, msg, wp, lp);
+    if (!st || msg == WM_NCDESTROY) return result;
+    bool looks_changed = before.check != st->check || before.pushed != st->pushed || before.focused != st->focused ||
+                         msg == WM_SETTEXT || msg == WM_ENABLE || msg == BM_SETSTYLE || msg == WM_SETFONT;
+    if (looks_changed) InvalidateRect(hwnd, nullptr, FALSE);
+    return result;
+}
+
+namespace {
+
+LRESULT button_messages(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_NCCREATE) {
         attach_state(hwnd, std::make_unique<ButtonState>());
         return DefWindowProc(hwnd, msg, wp, lp);
@@ -212,5 +253,7 @@ LRESULT CALLBACK button_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     default: return DefWindowProc(hwnd, msg, wp, lp);
     }
 }
+
+}  // namespace
 
 }  // namespace w32::controls

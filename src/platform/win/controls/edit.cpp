@@ -3,12 +3,15 @@
 // notifications. Every change is also written to the desktop's copy of the window text, so
 // that other processes read the current text without asking this one.
 #include "platform/win/controls/class_procs.h"
+#include "platform/win/client/gdi/text_measure.h"
+#include "platform/win/controls/control_paint.h"
 #include "platform/win/controls/clipboard_text.h"
 #include "platform/win/controls/edit_text.h"
 #include "platform/win/controls/notify.h"
 #include "platform/win/controls/window_state.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -17,9 +20,6 @@ namespace w32::controls {
 
 namespace {
 
-// No glyphs yet: every character takes one fixed cell, for the caret and for clicks.
-constexpr int kCellWidth = 8;
-constexpr int kCaretHeight = 14;
 
 struct EditState {
     EditText text;
@@ -47,8 +47,20 @@ std::string with_case_rule(HWND hwnd, std::string_view text) {
 
 bool read_only(HWND hwnd) { return (style_of(hwnd) & ES_READONLY) != 0; }
 
+// The text as drawn: a password edit shows its character in place of each one.
+std::string shown_text(const EditState& st) {
+    return st.password_char ? std::string(st.text.size(), st.password_char) : st.text.text();
+}
+
+// Where the boundary before character `index` lies in the client area.
+int x_of(const EditState& st, std::size_t index) {
+    std::string shown = shown_text(st);
+    index = std::min(index, shown.size());
+    return kEditMarginX + client::measure_text(drawing_font(st.font), std::string_view(shown).substr(0, index));
+}
+
 void place_caret(const EditState& st) {
-    if (st.has_caret) SetCaretPos(static_cast<int>(st.text.caret()) * kCellWidth, 1);
+    if (st.has_caret) SetCaretPos(x_of(st, st.text.caret()), kEditMarginY);
 }
 
 void publish_text(HWND hwnd, const EditState& st) {
@@ -91,9 +103,21 @@ std::string_view first_line(std::string_view text) {
     return text.substr(0, std::min(text.find('\r'), text.find('\n')));
 }
 
+// The character boundary nearest to client x.
 std::size_t index_at(const EditState& st, int x) {
-    int cell = (x + kCellWidth / 2) / kCellWidth;
-    return static_cast<std::size_t>(std::clamp<long>(cell, 0, static_cast<long>(st.text.size())));
+    std::size_t best = 0;
+    for (std::size_t i = 1; i <= st.text.size(); ++i) {
+        if (std::abs(x_of(st, i) - x) < std::abs(x_of(st, best) - x)) best = i;
+        if (x_of(st, i) > x) break;
+    }
+    return best;
+}
+
+// The character under client x (the text's size beyond its end).
+std::size_t character_at(const EditState& st, int x) {
+    for (std::size_t i = 0; i < st.text.size(); ++i)
+        if (x < x_of(st, i + 1)) return i;
+    return st.text.size();
 }
 
 void move_caret(EditState& st, std::size_t to, bool extend) {
@@ -175,7 +199,7 @@ LRESULT get_selection(const EditState& st, WPARAM wp, LPARAM lp) {
 }
 
 void set_focus(HWND hwnd, EditState& st) {
-    CreateCaret(hwnd, nullptr, 1, kCaretHeight);
+    CreateCaret(hwnd, nullptr, 1, client::font_height(drawing_font(st.font)));
     st.has_caret = true;
     place_caret(st);
     ShowCaret(hwnd);
@@ -212,9 +236,51 @@ LRESULT create(HWND hwnd, LPARAM lp) {
     return DefWindowProc(hwnd, WM_NCCREATE, 0, lp);
 }
 
+EditLook look_of(HWND hwnd, const EditState& st) {
+    EditLook look;
+    DWORD style = style_of(hwnd);
+    look.text = st.text.text();
+    look.selection_start = st.text.selection_start();
+    look.selection_end = st.text.selection_end();
+    look.focused = st.has_caret || (style & ES_NOHIDESEL);
+    look.enabled = !(style & WS_DISABLED);
+    look.multiline = (style & ES_MULTILINE) != 0;
+    look.password_char = st.password_char;
+    look.font = st.font;
+    return look;
+}
+
+LRESULT edit_messages(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+
 }  // namespace
 
+// The edit repaints whenever its text, selection, focus, font or enabled state changed.
 LRESULT CALLBACK edit_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    auto* st = msg == WM_NCCREATE ? nullptr : state_of<EditState>(hwnd);
+    if (st && msg == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        paint_edit(hwnd, dc, look_of(hwnd, *st));
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    if (!st) return edit_messages(hwnd, msg, wp, lp);
+    std::string text = st->text.text();
+    std::size_t anchor = st->text.anchor(), caret = st->text.caret();
+    bool had_caret = st->has_caret;
+    char password = st->password_char;
+    LRESULT result = edit_messages(hwnd, msg, wp, lp);
+    if (msg == WM_NCDESTROY) return result;
+    if (text != st->text.text() || anchor != st->text.anchor() || caret != st->text.caret() ||
+        had_caret != st->has_caret || password != st->password_char || msg == WM_ENABLE || msg == WM_SETFONT ||
+        msg == EM_SETREADONLY)
+        InvalidateRect(hwnd, nullptr, FALSE);
+    return result;
+}
+
+namespace {
+
+LRESULT edit_messages(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_NCCREATE) return create(hwnd, lp);
     auto* st = state_of<EditState>(hwnd);
     if (!st) return DefWindowProc(hwnd, msg, wp, lp);
@@ -269,8 +335,7 @@ LRESULT CALLBACK edit_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CAPTURECHANGED: st->selecting = false; return 0;
     case WM_LBUTTONDBLCLK: {
         if (GetFocus() != hwnd) SetFocus(hwnd);
-        int cell = std::max(GET_X_LPARAM(lp), 0) / kCellWidth;
-        auto [start, end] = st->text.word_at(static_cast<std::size_t>(cell));
+        auto [start, end] = st->text.word_at(character_at(*st, GET_X_LPARAM(lp)));
         st->text.select(static_cast<long>(start), static_cast<long>(end));
         place_caret(*st);
         return 0;
@@ -337,5 +402,7 @@ LRESULT CALLBACK edit_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     default: return DefWindowProc(hwnd, msg, wp, lp);
     }
 }
+
+}  // namespace
 
 }  // namespace w32::controls

@@ -2,6 +2,7 @@
 // text (on the desktop, through DefWindowProc), holds an icon, and lets the mouse through to
 // what lies below.
 #include "platform/win/controls/class_procs.h"
+#include "platform/win/controls/control_paint.h"
 #include "platform/win/controls/window_state.h"
 
 namespace w32::controls {
@@ -46,8 +47,24 @@ LRESULT CALLBACK static_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         return reinterpret_cast<LRESULT>(previous);
     }
     case STM_GETICON: return reinterpret_cast<LRESULT>(st->icon);
-    case WM_SETFONT: st->font = reinterpret_cast<HFONT>(wp); return 0;
+    case WM_SETFONT:
+        st->font = reinterpret_cast<HFONT>(wp);
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(st->font);
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        paint_static(hwnd, dc, st->font);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    case WM_SETTEXT:
+    case WM_ENABLE: {
+        LRESULT r = DefWindowProc(hwnd, msg, wp, lp);
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return r;
+    }
     default: return DefWindowProc(hwnd, msg, wp, lp);
     }
 }

@@ -7,6 +7,7 @@
 #include "w32/constants.h"
 #include "w32/controls.h"
 #include "w32/user.h"
+#include "w32/gdi.h"
 #include "w32/kernel.h"
 #include "w32/module.h"
 

@@ -22,6 +22,8 @@ struct InfoPage {
     uint32_t reserved;
     int32_t metrics[kMetricCount];
     uint32_t colors[kColorCount];
+    // Where the desktop's bitmap fonts are, so that every process draws text the same way.
+    char font_directory[512];
 };
 static_assert(sizeof(InfoPage) <= 4096);
 

@@ -80,6 +80,8 @@ enum class Op : uint16_t {
     CtlMessageBoxes,
     CtlWaitIdle,
     CtlShutdown,
+    SurfaceAttach,  // u32 top-level window, u32 generation the client has mapped
+    ScreenCompose,  // i32 x, y, width, height of the area to compose, u32 whether the fd is wanted
     // One-way frames from a client (no reply).
     SendReply = 0x100,
     HookReply,

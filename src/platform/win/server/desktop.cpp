@@ -2,6 +2,7 @@
 // blocking (a client that stops reading is dropped once its backlog passes a bound), and
 // everything a client leaves behind when it goes.
 #include "platform/win/server/desktop.h"
+#include "platform/win/server/screen.h"
 
 #include "platform/win/common/metrics.h"
 #include "platform/win/server/input.h"
@@ -58,6 +59,7 @@ Desktop::Desktop(Options options)
         info_->caret_blink_time = 530;
         for (int i = 0; i < wire::kMetricCount; ++i) info_->metrics[i] = metrics_.system_metric(i);
         for (int i = 0; i < wire::kColorCount; ++i) info_->colors[i] = sys_color(i);
+        options_.font_directory.copy(info_->font_directory, sizeof info_->font_directory - 1);
     }
     Window desk;
     desk.handle = desktop_window_ = allocate_handle();

@@ -24,6 +24,7 @@
 namespace w32::server {
 
 class RequestTable;
+class Screen;
 
 using Hwnd = uint32_t;
 using ConnId = uint32_t;
@@ -140,6 +141,7 @@ struct Options {
     int screen_height = 480;
     uint32_t double_click_ms = 500;
     std::string log_path;
+    std::string font_directory;  // checked at start-up; empty in processes that draw no text
 };
 
 // What the input system's request handling needs.
@@ -175,6 +177,7 @@ class Desktop {
     friend struct HookRequests;
     friend struct CaretClipboardRequests;
     friend struct ControlRequests;
+    friend struct SurfaceRequests;
     friend struct InputRequests;
     friend struct InputSystem;
     // connections
@@ -270,6 +273,7 @@ class Desktop {
     std::vector<MessageBoxRecord> message_boxes_;
     std::unique_ptr<struct InputSystem> input_;
     std::unique_ptr<RequestTable> requests_;
+    std::unique_ptr<Screen> screen_;  // window surfaces and their composite
     struct Caret {
         Hwnd window = 0;
         int32_t x = 0, y = 0, width = 0, height = 0;

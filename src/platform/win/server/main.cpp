@@ -2,6 +2,8 @@
 // byte to descriptor N once clients can connect.
 #include "platform/win/server/desktop.h"
 
+#include "platform/win/common/bitmap_font.h"
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -14,12 +16,14 @@ namespace {
 void usage(FILE* out) {
     std::fprintf(out,
                  "usage: w32desk --socket PATH [--screen WxH] [--dblclk MS] [--log FILE] "
-                 "[--ready-fd N]\n"
+                 "[--fonts DIR] [--ready-fd N]\n"
                  "  --socket PATH  where clients connect (their W32_DESKTOP)\n"
                  "  --screen WxH   screen size in pixels (default 640x480)\n"
                  "  --dblclk MS    double-click time (default 500)\n"
                  "  --log FILE     append the desktop's notes to FILE\n"
-                 "  --ready-fd N   write one byte to descriptor N when ready\n");
+                 "  --fonts DIR    where the bitmap fonts are (default %s)\n"
+                 "  --ready-fd N   write one byte to descriptor N when ready\n",
+                 w32::kDefaultFontDirectory);
 }
 
 }  // namespace
@@ -30,7 +34,7 @@ int main(int argc, char** argv) {
     static const option long_options[] = {
         {"socket", required_argument, nullptr, 's'}, {"screen", required_argument, nullptr, 'g'},
         {"dblclk", required_argument, nullptr, 'd'}, {"log", required_argument, nullptr, 'l'},
-        {"ready-fd", required_argument, nullptr, 'r'}, {"help", no_argument, nullptr, 'h'},
+        {"ready-fd", required_argument, nullptr, 'r'}, {"fonts", required_argument, nullptr, 'f'}, {"help", no_argument, nullptr, 'h'},
         {nullptr, 0, nullptr, 0}};
     int opt;
     while ((opt = getopt_long(argc, argv, "", long_options, nullptr)) != -1) {
@@ -56,6 +60,7 @@ int main(int argc, char** argv) {
         }
         case 'l': options.log_path = optarg; break;
         case 'r': ready_fd = std::atoi(optarg); break;
+        case 'f': options.font_directory = optarg; break;
         case 'h': usage(stdout); return 0;
         default: usage(stderr); return 2;
         }
@@ -67,6 +72,13 @@ int main(int argc, char** argv) {
     if (options.socket_path.empty()) {
         usage(stderr);
         return 2;
+    }
+    // Every window's text is drawn with these fonts: without them the desktop does not start.
+    if (options.font_directory.empty()) options.font_directory = w32::kDefaultFontDirectory;
+    if (auto fonts = w32::load_font_set(options.font_directory); std::holds_alternative<std::string>(fonts)) {
+        std::fprintf(stderr, "w32desk: %s (the desktop draws text with the bitmap fonts of xfonts-75dpi; "
+                     "--fonts names their folder)\n", std::get<std::string>(fonts).c_str());
+        return 1;
     }
     std::signal(SIGPIPE, SIG_IGN);
     w32::server::Desktop desktop(options);

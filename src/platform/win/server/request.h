@@ -55,5 +55,6 @@ void add_hook_requests(RequestTable& table);
 void add_caret_clipboard_requests(RequestTable& table);
 void add_input_requests(RequestTable& table);
 void add_control_requests(RequestTable& table);
+void add_surface_requests(RequestTable& table);
 
 }  // namespace w32::server

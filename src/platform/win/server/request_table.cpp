@@ -21,6 +21,7 @@ RequestTable::RequestTable() {
     add_caret_clipboard_requests(*this);
     add_input_requests(*this);
     add_control_requests(*this);
+    add_surface_requests(*this);
 }
 
 void RequestTable::add(wire::Op op, RequestHandler handler) {

@@ -109,6 +109,7 @@ std::optional<Answer> ControlLink::exchange(wire::Writer& request, std::chrono::
             return std::nullopt;
         }
         answer.payload.assign(frame.bytes.begin() + wire::kHeaderSize + 4, frame.bytes.end());
+        answer.fds = std::move(frame.fds);
         return answer;
     }
 }

@@ -16,6 +16,7 @@ namespace w32::ctl {
 struct Answer {
     wire::Status status = wire::Status::Ok;
     std::vector<uint8_t> payload;  // what follows the status field
+    std::vector<wire::UniqueFd> fds;  // descriptors that came with the answer
     wire::Reader reader() const { return wire::Reader(std::span<const uint8_t>(payload)); }
 };
 

@@ -16,6 +16,7 @@
 
 #include "platform/win/tools/control_link.h"
 #include "platform/win/tools/input_script.h"
+#include "platform/win/tools/screen_picture.h"
 
 namespace {
 
@@ -46,6 +47,7 @@ void usage(FILE* out) {
         "  type TEXT...               type the text (arguments joined by blanks)\n"
         "  click X Y [--button left|right|middle] [--double]\n"
         "                             move the pointer to the screen point and click\n"
+        "  png FILE [--window HANDLE] the screen, or the part one window covers, as a PNG\n"
         "\n"
         "exit status: 0 done, 1 the desktop refused or timed out, 2 bad command line,\n"
         "3 the desktop cannot be reached\n");
@@ -60,6 +62,7 @@ struct Settings {
     std::string socket_path;
     std::optional<uint32_t> timeout_ms;
     std::optional<ctl::MouseButton> button;
+    std::optional<uint32_t> window;
     bool twice = false;
 };
 
@@ -158,7 +161,8 @@ int run(const std::string& command, const std::vector<std::string>& args, const 
     std::vector<ctl::MouseStep> steps;
     bool takes_timeout = command == "wait-idle";
     bool takes_button = command == "click";
-    if ((settings.timeout_ms && !takes_timeout) || ((settings.button || settings.twice) && !takes_button))
+    if ((settings.timeout_ms && !takes_timeout) || ((settings.button || settings.twice) && !takes_button) ||
+        (settings.window && command != "png"))
         return fail(kUsage, "option not valid for '" + command + "' (see --help)");
     if (command == "tree" || command == "msgboxes" || command == "wait-idle" || command == "shutdown") {
         if (!expect_args(0, 0)) return fail(kUsage, "'" + command + "' takes no arguments");
@@ -184,6 +188,8 @@ int run(const std::string& command, const std::vector<std::string>& args, const 
             return fail(kUsage, "'click' wants the screen point: X Y");
         steps = ctl::click_steps(int32_t(x), int32_t(y), settings.button.value_or(ctl::MouseButton::left),
                                  settings.twice);
+    } else if (command == "png") {
+        if (!expect_args(1, 1)) return fail(kUsage, "'png' wants the file to write");
     } else {
         return fail(kUsage, "unknown command '" + command + "' (see --help)");
     }
@@ -197,6 +203,12 @@ int run(const std::string& command, const std::vector<std::string>& args, const 
     if (command == "wait-idle") return wait_idle(session, settings.timeout_ms.value_or(5000));
     if (command == "shutdown") return shutdown(session);
     if (command == "click") return send_steps(session, steps);
+    if (command == "png") {
+        std::string message;
+        auto result = ctl::write_screen_png(session.link, args[0], settings.window, message);
+        if (result == ctl::PictureResult::Written) return kOk;
+        return fail(result == ctl::PictureResult::Unreachable ? kUnreachable : kFailed, message);
+    }
     return send_strokes(session, strokes);
 }
 
@@ -204,11 +216,12 @@ int run(const std::string& command, const std::vector<std::string>& args, const 
 
 int main(int argc, char** argv) {
     Settings settings;
-    enum { kSocket = 1, kTimeout, kButton, kDouble, kHelp };
+    enum { kSocket = 1, kTimeout, kButton, kDouble, kWindow, kHelp };
     static const option options[] = {
         {"socket", required_argument, nullptr, kSocket}, {"timeout", required_argument, nullptr, kTimeout},
         {"button", required_argument, nullptr, kButton}, {"double", no_argument, nullptr, kDouble},
-        {"help", no_argument, nullptr, kHelp},           {nullptr, 0, nullptr, 0}};
+        {"window", required_argument, nullptr, kWindow}, {"help", no_argument, nullptr, kHelp},
+        {nullptr, 0, nullptr, 0}};
     opterr = 0;
     int opt;
     // Options may stand anywhere ("click 10 20 --double"); "--" ends them, for a text or a
@@ -232,6 +245,16 @@ int main(int argc, char** argv) {
             break;
         }
         case kDouble: settings.twice = true; break;
+        case kWindow: {
+            // As w32ctl tree prints handles: hexadecimal, with or without 0x.
+            char* end;
+            errno = 0;
+            unsigned long h = std::strtoul(optarg, &end, 16);
+            if (errno || end == optarg || *end || h == 0 || h > 0xFFFFFFFFul)
+                return fail(kUsage, "--window wants a window handle as 'w32ctl tree' prints it");
+            settings.window = uint32_t(h);
+            break;
+        }
         case 'h':
         case kHelp: usage(stdout); return kOk;
         case ':': return fail(kUsage, std::string(argv[optind - 1]) + " wants a value");

@@ -3,6 +3,8 @@
 // without waiting on) the owner.
 #include "platform/win/client/core/link.h"
 #include "platform/win/client/core/messaging.h"
+#include "platform/win/client/gdi/nonclient_paint.h"
+#include "platform/win/client/gdi/paint_state.h"
 #include "platform/win/common/nc_geometry.h"
 
 #include <algorithm>
@@ -30,6 +32,37 @@ LRESULT hit_test(HWND hwnd, LPARAM lp) {
     return w32::nc_hit_test(frame, rect, GET_X_LPARAM(lp), GET_Y_LPARAM(lp), metrics);
 }
 
+// The class background over what the DC may paint; false when the class has none.
+bool erase_background(HWND hwnd, HDC dc) {
+    HBRUSH brush = nullptr;
+    {
+        Process& p = process();
+        std::lock_guard g(p.lock);
+        auto it = p.windows.find(from_hwnd(hwnd));
+        if (it != p.windows.end() && it->second.cls) brush = it->second.cls->background;
+    }
+    if (!brush || !dc) return false;
+    RECT box;
+    GetClipBox(dc, &box);
+    FillRect(dc, &box, brush);
+    return true;
+}
+
+// What a window answers its controls' WM_CTLCOLOR* with: its own class background (the
+// controls then sit on the same colour as the window), else the window colour.
+LRESULT control_color(HWND hwnd, HDC dc) {
+    HBRUSH brush = nullptr;
+    {
+        Process& p = process();
+        std::lock_guard g(p.lock);
+        auto it = p.windows.find(from_hwnd(hwnd));
+        if (it != p.windows.end() && it->second.cls) brush = it->second.cls->background;
+    }
+    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+    return reinterpret_cast<LRESULT>(brush ? brush : GetSysColorBrush(COLOR_WINDOW));
+}
+
 HWND top_level(HWND hwnd) {
     HWND top = hwnd;
     while (top && (GetWindowLong(top, GWL_STYLE) & WS_CHILD)) top = GetParent(top);
@@ -42,7 +75,10 @@ extern "C" LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
     case WM_NCCREATE: return TRUE;
     case WM_NCHITTEST: return hit_test(hwnd, lp);
-    case WM_SETTEXT: return set_desktop_text(hwnd, reinterpret_cast<const char*>(lp)) ? TRUE : FALSE;
+    case WM_SETTEXT:
+        if (!set_desktop_text(hwnd, reinterpret_cast<const char*>(lp))) return FALSE;
+        invalidate_frame(hwnd);  // the caption shows the new title
+        return TRUE;
     case WM_GETTEXT: {
         auto* out = reinterpret_cast<char*>(lp);
         if (!out || wp == 0) return 0;
@@ -90,12 +126,28 @@ extern "C" LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         }
         return 0;
     case WM_MOUSEACTIVATE: return MA_ACTIVATE;
-    case WM_NCACTIVATE: return TRUE;
-    case WM_ERASEBKGND: return 1;
+    case WM_NCACTIVATE:
+        if (set_frame_active(hwnd, wp != 0)) paint_non_client(hwnd, wp != 0);
+        return TRUE;
+    case WM_NCPAINT: paint_non_client(hwnd, frame_active(hwnd)); return 0;
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC: return control_color(hwnd, reinterpret_cast<HDC>(wp));
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        BeginPaint(hwnd, &ps);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    case WM_ERASEBKGND: return erase_background(hwnd, reinterpret_cast<HDC>(wp)) ? 1 : 0;
     case WM_CANCELMODE:
         if (GetCapture() == hwnd) ReleaseCapture();
         return 0;
     case WM_QUERYENDSESSION: return TRUE;
-    default: return 0;  // colours, painting and menus have nothing to do without pixels
+    default: return 0;
     }
 }

@@ -1,6 +1,7 @@
 // Calling the procedures of this process's windows, with the WH_CALLWNDPROC chain first.
 #include "platform/win/client/core/link.h"
 #include "platform/win/client/core/messaging.h"
+#include "platform/win/client/gdi/paint_state.h"
 
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -46,6 +47,7 @@ LRESULT call_local(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     }
     WNDPROC proc = local_proc(hwnd);
     if (!proc) return 0;
+    note_for_painting(hwnd, msg, wp, lp);
     return proc(hwnd, msg, wp, lp);
 }
 

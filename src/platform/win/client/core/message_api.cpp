@@ -3,6 +3,7 @@
 // within the thread and across processes, PostMessage, TranslateMessage, timers.
 #include "platform/win/client/core/link.h"
 #include "platform/win/client/core/messaging.h"
+#include "platform/win/client/gdi/paint_state.h"
 
 #include <algorithm>
 
@@ -55,6 +56,9 @@ bool take_message(ThreadState& ts, MSG* out, HWND filter, UINT min, UINT max, bo
         }
         return true;
     }
+    // WM_PAINT comes after input and before timers; a peek that does not remove still
+    // paints the frames (they are not messages of the queue).
+    if (take_paint_message(out, filter, min, max)) return true;
     uint64_t now = now_ms();
     for (auto& t : ts.timers) {
         if (t.due > now) continue;
@@ -123,7 +127,7 @@ BOOL GetMessage(LPMSG msg, HWND hwnd, UINT min, UINT max) {
         std::optional<uint64_t> deadline;
         if (due != UINT64_MAX) deadline = due;
         WaitingForMessages waiting(ts);
-        l->pump([&] { return ts.posted.size() + ts.input.size() != seen || ts.quit; }, deadline);
+        l->pump([&] { return ts.posted.size() + ts.input.size() != seen || ts.quit || paint_pending(); }, deadline);
     }
     l->report_taken(true);
     call_getmessage_hooks(msg, PM_REMOVE);
@@ -156,7 +160,7 @@ BOOL WaitMessage(void) {
     std::optional<uint64_t> deadline;
     if (due != UINT64_MAX) deadline = due;
     WaitingForMessages waiting(ts);
-    l->pump([&] { return ts.posted.size() + ts.input.size() != seen || ts.quit; }, deadline);
+    l->pump([&] { return ts.posted.size() + ts.input.size() != seen || ts.quit || paint_pending(); }, deadline);
     return TRUE;
 }
 

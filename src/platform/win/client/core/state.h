@@ -47,6 +47,13 @@ struct LocalWindow {
     DWORD thread_id = 0;
     HINSTANCE instance = nullptr;
     HMENU menu = nullptr;
+    HWND parent = nullptr;  // a child window's parent
+    // Painting: the client area still to paint (empty when valid), whether it must be
+    // erased first, whether the non-client area needs painting, and the caption's state.
+    RECT update{};
+    bool update_erase = false;
+    bool frame_dirty = false;
+    bool nc_active = false;
 };
 
 struct HookEntry {

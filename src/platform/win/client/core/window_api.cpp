@@ -158,6 +158,7 @@ HWND CreateWindowEx(DWORD exstyle, LPCSTR class_name, LPCSTR title, DWORD style,
         lw.thread_id = static_cast<DWORD>(::syscall(SYS_gettid));
         lw.instance = instance;
         lw.menu = child ? nullptr : menu;
+        lw.parent = child ? parent : nullptr;
         p.windows.emplace(from_hwnd(hwnd), std::move(lw));
     }
     CREATESTRUCT cs{};
@@ -242,9 +243,6 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
     return a.ok() ? static_cast<BOOL>(a.reader().u32()) : FALSE;
 }
 
-BOOL UpdateWindow(HWND hwnd) { return IsWindow(hwnd); }
-BOOL InvalidateRect(HWND hwnd, const RECT*, BOOL) { return hwnd ? IsWindow(hwnd) : TRUE; }
-BOOL RedrawWindow(HWND hwnd, const RECT*, HRGN, UINT) { return hwnd ? IsWindow(hwnd) : TRUE; }
 
 BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flags) {
     wire::Writer w(wire::Op::SetWindowPos);

@@ -1,0 +1,19 @@
+// Screen composition from window surfaces.
+#include "platform/win/server/composer.h"
+
+namespace w32::server {
+
+void compose(const PixelView& screen, const Rect& area, Pixel background, std::span<const Layer> bottom_up) {
+    Rect clip = intersect(area, screen.bounds());
+    if (clip.empty()) return;
+    screen.fill(clip, background);
+    for (const Layer& layer : bottom_up) {
+        Rect shown = intersect(layer.window, clip);
+        if (!shown.empty() && layer.pixels.valid())
+            copy_pixels(screen, layer.window.left, layer.window.top, layer.pixels,
+                        Rect{0, 0, layer.window.width(), layer.window.height()}, shown);
+        if (layer.caret) screen.invert(intersect(*layer.caret, clip));
+    }
+}
+
+}  // namespace w32::server
