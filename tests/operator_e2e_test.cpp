@@ -401,4 +401,47 @@ TEST_F(OperatorDay, ResultsFilesReadByAnXmlParser) {
               "end line");
 }
 
+// The two settings at start-up: refused values and repeats end the start with their
+// message; a results file that cannot be written is said, and the exit status stays.
+TEST_F(OperatorDay, ResultsFileAndDeadlineSettingsAtStartUp) {
+    directory_ = tq::net::to_text(operator_address(4, 2));
+    struct Case {
+        std::vector<std::string> arguments;
+        std::map<std::string, std::optional<std::string>> environment;
+        int exit_status;
+        std::string error_text;  // in the error output; empty: none
+    };
+    const std::vector<Case> cases = {
+        {{"/REPLYWAIT=0"}, {}, 0, ""},
+        {{"/REPLYWAIT=1.5"}, {}, 0, ""},
+        {{"/REPLYWAIT=soon"}, {}, 1, "Invalid reply deadline soon: give a number of seconds"},
+        {{"/REPLYWAIT=-2"}, {}, 1, "Invalid reply deadline -2: give a number of seconds"},
+        {{}, {{"TQ_REPLY_DEADLINE", "later"}}, 1, "Invalid reply deadline later: give a number"},
+        // The option wins: the variable is not read.
+        {{"/REPLYWAIT=3"}, {{"TQ_REPLY_DEADLINE", "later"}}, 0, ""},
+        {{"/REPLYWAIT=1", "/replywait=2"}, {}, 1,
+         "the reply deadline may only be given once (/REPLYWAIT)"},
+        {{"/JUNIT=a.xml", "/JUNIT=b.xml"}, {}, 1,
+         "the results file may only be given once (/JUNIT)"},
+        {{"/JUNIT=no-such-folder/r.xml"}, {}, 0,
+         "Cannot write the results file no-such-folder/r.xml"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.arguments.empty() ? "environment" : c.arguments.front());
+        std::vector<std::string> argv = {probe(), "--do=log-clean"};
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        auto r = tqtest::run_child(argv, options(c.environment));
+        EXPECT_EQ(r.exit_status, c.exit_status) << r.out << r.err;
+        if (c.error_text.empty()) {
+            EXPECT_EQ(r.err, "");
+        } else {
+            EXPECT_NE(r.err.find(c.error_text), std::string::npos) << r.err;
+        }
+    }
+    // The first name was taken before the second was refused: that run's file tells why.
+    EXPECT_EQ(tqtest::xml_xpath((dir / "a.xml").string(), "string(//failure/@type)"),
+              "message 474");
+    EXPECT_FALSE(exists("b.xml"));
+}
+
 }  // namespace
