@@ -1,0 +1,59 @@
+#include "wyndrack/options.h"
+
+#include <cctype>
+#include <cstring>
+
+namespace wr {
+namespace {
+
+bool is_option(const char* word, char letter) {
+    return word[0] == '/' && std::tolower(static_cast<unsigned char>(word[1])) == letter;
+}
+
+// The value after the option's two characters, past spaces and equal signs; when nothing
+// is left there, the next word (consumed).
+std::string option_value(const std::vector<const char*>& words, std::size_t& i) {
+    const char* value = words[i] + 2;
+    while (*value == ' ' || *value == '=') ++value;
+    if (*value == '\0' && i + 1 < words.size()) return words[++i];
+    return value;
+}
+
+}  // namespace
+
+StartOptions read_start_options(const std::vector<const char*>& words) {
+    StartOptions options;
+    bool error_named = false, log_named = false;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const char* word = words[i];
+        if (!word || std::strlen(word) < 2) continue;
+        if (is_option(word, 'c')) {
+            options.config_file = option_value(words, i);
+        } else if (is_option(word, 'd')) {
+            options.delete_old_files = true;
+        } else if (is_option(word, 'e')) {
+            if (error_named) {
+                options.duplicate_error = 1035;
+                options.duplicate_message = "You may only specify one error log";
+                return options;
+            }
+            error_named = true;
+            options.error_file = option_value(words, i);
+        } else if (is_option(word, 'l')) {
+            if (log_named) {
+                options.duplicate_error = 1037;
+                options.duplicate_message = "You may only specify one log file";
+                return options;
+            }
+            log_named = true;
+            options.log_file = option_value(words, i);
+        } else if (is_option(word, 'q')) {
+            options.quit_at_end = true;
+        } else if (is_option(word, 'v')) {
+            options.keep_visible = true;
+        }
+    }
+    return options;
+}
+
+}  // namespace wr

@@ -1,0 +1,197 @@
+// Local GUI tests run on private desktops: the example test drives the demonstration
+// applications to a passing end; a window that never appears fails in each error mode; the
+// user's Shift ends a running test; bad input fails with its error and the test goes on.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "support/file_text.h"
+#include "support/private_desktop.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using w32test::PrivateDesktop;
+
+constexpr auto kTestLimit = 90s;
+const char* const kMissingWindowError =
+    "There is no window with parent \"Nowhere\", class \"NoClass\", text \"Missing\", and ID 7";
+
+std::string text_of(const std::filesystem::path& file) { return tqtest::read_file(file.string()); }
+
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+// The last line of a log (its CR LF end removed).
+std::string last_line(const std::string& log) {
+    std::string text = log;
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return text.substr(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);
+}
+
+int finish(w32test::AppProcess& test) {
+    EXPECT_TRUE(test.wait_exit(kTestLimit)) << "the test program did not end";
+    return test.exit_code().value_or(-1);
+}
+
+TEST(GuiRuntime, ExampleTestPassesAgainstTheDemonstrationApplications) {
+    PrivateDesktop desktop({.double_click_ms = 200});
+    const auto log = desktop.file("run.log"), errors = desktop.file("errors.log");
+    auto& test = desktop.start_app(
+        "gui_order_form", {"/l", log.string(), "/e", errors.string(), w32test::program_path("demoform"),
+                           w32test::program_path("demokeys"), desktop.dir().string()});
+    EXPECT_EQ(finish(test), 0) << text_of(errors);
+    const std::string lines = text_of(log);
+    EXPECT_TRUE(lines.starts_with("Began program " + w32test::program_path("gui_order_form") + " on "))
+        << lines;
+    EXPECT_TRUE(last_line(lines).starts_with("Program finished SUCCESSFULLY on ")) << lines;
+    EXPECT_TRUE(contains(lines, "\r\n")) << "log lines end with CR LF";
+    EXPECT_EQ(text_of(errors), "");
+    EXPECT_TRUE(contains(text_of(desktop.file("form.log")), "WM_COMMAND id=3 code=0 name=BN_CLICKED"));
+}
+
+struct ModeCase {
+    const char* name;
+    int mode;
+    bool error_file;
+    bool box_shown;      // a "Fatal Error" box the user must close
+    int exit_code;       // 1: the failure ended the test; 3: the test's own failing end
+    bool call_returned;  // the look-up returned null to the test
+};
+
+void PrintTo(const ModeCase& c, std::ostream* out) { *out << c.name; }
+
+class MissingWindow : public ::testing::TestWithParam<ModeCase> {};
+
+TEST_P(MissingWindow, FailsAfterTheTimeOutAsTheErrorModeSays) {
+    const ModeCase& c = GetParam();
+    PrivateDesktop desktop;
+    const auto log = desktop.file("run.log"), errors = desktop.file("errors.log");
+    std::vector<std::string> args{"/l", log.string()};
+    if (c.error_file) args.insert(args.end(), {"/e", errors.string()});
+    args.push_back(std::to_string(c.mode));
+    auto& test = desktop.start_app("wr_missing_window", args);
+    if (c.box_shown) {
+        HWND box = desktop.wait_for_window("#32770", "Fatal Error", 30s);
+        ASSERT_NE(box, nullptr);
+        const auto shown = desktop.ctl({"msgboxes"});
+        EXPECT_TRUE(contains(shown.out, std::string("Fatal Error\t") + kMissingWindowError)) << shown.out;
+        SendMessage(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+    }
+    EXPECT_EQ(finish(test), c.exit_code);
+    const std::string lines = text_of(log);
+    if (c.call_returned) {
+        EXPECT_TRUE(contains(lines, "returned null after ")) << lines;
+        EXPECT_TRUE(contains(lines, ", error 1100\r\n")) << lines;
+        // One attempt, a one-second pause, another attempt past the deadline.
+        const auto at = lines.find("returned null after ");
+        EXPECT_GE(std::stol(lines.substr(at + 20)), 1000) << lines;
+    } else {
+        EXPECT_FALSE(contains(lines, "returned")) << lines;
+    }
+    EXPECT_TRUE(last_line(lines).starts_with("Program finished UNSUCCESSFULLY on ")) << lines;
+    EXPECT_EQ(text_of(errors), c.error_file && c.mode != 3 ? std::string(kMissingWindowError) + "\r\n" : "");
+    if (!c.box_shown) {
+        EXPECT_EQ(desktop.ctl({"msgboxes"}).out, "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ErrorModes, MissingWindow,
+    ::testing::Values(ModeCase{"ends_test_with_error_file", 1, true, false, 1, false},
+                      ModeCase{"returns_null_with_error_file", 2, true, false, 3, true},
+                      ModeCase{"silent_with_error_file", 3, true, false, 3, true},
+                      ModeCase{"ends_test_after_box", 1, false, true, 1, false},
+                      ModeCase{"returns_null_after_box", 2, false, true, 3, true},
+                      ModeCase{"silent_without_error_file", 3, false, false, 3, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(GuiRuntime, ShiftPressedOnTheDesktopEndsTheRunningTest) {
+    PrivateDesktop desktop;
+    const auto log = desktop.file("run.log");
+    auto& test = desktop.start_app("wr_hot_key_wait", {"/l", log.string()});
+    ASSERT_TRUE(desktop.wait_for_text(log, "waiting\r\n", 30s)) << text_of(log);
+    // Hardware input, as the user's keyboard gives it.
+    keybd_event(VK_SHIFT, 42, 0, 0);
+    keybd_event(VK_SHIFT, 42, KEYEVENTF_KEYUP, 0);
+    EXPECT_EQ(finish(test), 1);
+    const std::string lines = text_of(log);
+    EXPECT_FALSE(contains(lines, "no hot key")) << lines;
+    EXPECT_TRUE(last_line(lines).starts_with("Program finished UNSUCCESSFULLY on ")) << lines;
+}
+
+TEST(GuiRuntime, SecondErrorFileOptionRefusesToStart) {
+    PrivateDesktop desktop;
+    const auto first = desktop.file("first.err"), second = desktop.file("second.err");
+    const auto log = desktop.file("run.log");
+    auto& test = desktop.start_app("wr_hot_key_wait",
+                                   {"/l", log.string(), "/e", first.string(), "/E=" + second.string()});
+    EXPECT_EQ(finish(test), 1);
+    EXPECT_EQ(text_of(first), "You may only specify one error log\r\n");
+    EXPECT_EQ(text_of(second), "");
+    EXPECT_EQ(text_of(log), "") << "the test never started";
+}
+
+TEST(GuiRuntime, RefusesToStartWhileTheRecorderRuns) {
+    PrivateDesktop desktop;
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = "Scrivel111222333";
+    ASSERT_NE(RegisterClass(&wc), 0);
+    HWND recorder = CreateWindow("Scrivel111222333", "Recorder", WS_OVERLAPPEDWINDOW, 0, 0, 100,
+                                 50, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(recorder, nullptr);
+    const auto log = desktop.file("run.log");
+    auto& test = desktop.start_app("wr_hot_key_wait", {"/l", log.string()});
+    HWND box = desktop.wait_for_window("#32770", "Error", 30s);
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(contains(desktop.ctl({"msgboxes"}).out,
+                         "Error\tYou must exit (pm)scrivel before executing your test"));
+    SendMessage(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+    EXPECT_EQ(finish(test), 1);
+    EXPECT_EQ(text_of(log), "");
+}
+
+TEST(GuiRuntime, BadInputFailsWithItsErrorAndTheTestGoesOn) {
+    PrivateDesktop desktop;
+    const auto log = desktop.file("run.log"), errors = desktop.file("errors.log");
+    auto& test = desktop.start_app("wr_bad_input", {"/l", log.string(), "/e", errors.string()});
+    EXPECT_EQ(finish(test), 0) << text_of(errors);
+    const std::string lines = text_of(log);
+    const struct {
+        const char* line;
+        const char* error_text;
+    } cases[] = {
+        {"type-without-focus result -1 error 1097", "Expected some window to have the focus"},
+        {"empty-type-without-focus result -1 error 1097", nullptr},
+        {"shift-type-unknown-code result -1 error 1103", "Unknown character 300"},
+        {"type-unknown-code result -1 error 1103", "Unknown character 999"},
+        {"mouse-operation-0 result -1 error 1105", "Invalid Mouse Operation"},
+        {"mouse-operation-14 result -1 error 1105", nullptr},
+        {"drag-button-13 result -1 error 1104", "Invalid mouse button"},
+        {"drag-button-17 result -1 error 1104", nullptr},
+        {"found-before-death result 0 error 0", nullptr},
+        {"click-dead-window result -1 error 1100", "no longer exists"},
+        {"drag-dead-window result -1 error 1100", nullptr},
+        {"rect-dead-window result -1 error 1100", nullptr},
+        {"area-dead-window result -1 error 1100", nullptr},
+        {"type-over-long result -1 error 1015", "Attempt to type too many characters"},
+        {"type-too-many-events result -1 error 1015", nullptr},
+        {"type-wrong-window result -1 error 1098", "Expected to be in window \"Elsewhere\""},
+        {"type-right-window result 0 error 0", nullptr},
+    };
+    const std::string error_lines = text_of(errors);
+    for (const auto& c : cases) {
+        EXPECT_TRUE(contains(lines, std::string(c.line) + "\r\n")) << c.line << "\n" << lines;
+        if (c.error_text) {
+            EXPECT_TRUE(contains(error_lines, c.error_text)) << c.error_text;
+        }
+    }
+    EXPECT_TRUE(last_line(lines).starts_with("Program finished SUCCESSFULLY on ")) << lines;
+}
+
+}  // namespace
