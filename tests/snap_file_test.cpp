@@ -173,6 +173,17 @@ TEST_F(SnapFiles, RecordKeepsItsFourBlocksAndShape) {
     EXPECT_EQ(x, 0);
 }
 
+TEST_F(SnapFiles, EmptyRecordsAreWrittenRewrittenAndRead) {
+    const std::string file = Path("empty.snp");
+    ASSERT_EQ(tqCreateSnapFile(file.c_str()), 0);
+    ASSERT_EQ(Write(file, -1, ""), 0);
+    ASSERT_EQ(Write(file, -1, "after"), 1);
+    EXPECT_EQ(Write(file, 0, "", ""), 0) << Errors();
+    EXPECT_EQ(ReadReference(file, 0, 1), "");
+    EXPECT_EQ(ReadReference(file, 1), "after");
+    EXPECT_EQ(tqtest::read_file(file).size(), 2073u + 6 + 6 + 4 * 5);
+}
+
 TEST_F(SnapFiles, ReadBufferMustBeLongerThanTheRecord) {
     const std::string file = Path("buffer.snp");
     ASSERT_EQ(tqCreateSnapFile(file.c_str()), 0);

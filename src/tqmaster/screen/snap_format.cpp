@@ -50,7 +50,8 @@ Fault file_size(int fd, off_t &size) {
 // A block as the file holds it: `length` bytes, the supplied ones first, zero bytes after.
 std::vector<std::uint8_t> block_bytes(const BlockData &data, std::size_t length) {
     std::vector<std::uint8_t> out(length, 0);
-    if (data.supplied()) std::memcpy(out.data(), data.bytes, std::min(data.size, length));
+    if (data.supplied() && length > 0)
+        std::memcpy(out.data(), data.bytes, std::min(data.size, length));
     return out;
 }
 
