@@ -442,6 +442,15 @@ TEST_F(OperatorDay, ResultsFileAndDeadlineSettingsAtStartUp) {
     EXPECT_EQ(tqtest::xml_xpath((dir / "a.xml").string(), "string(//failure/@type)"),
               "message 474");
     EXPECT_FALSE(exists("b.xml"));
+
+    // The options text names both, as a text (a catalogue text that is no valid format for
+    // its arguments would be shown as "message N").
+    auto help = tqtest::run_child({probe(), "/HELP"}, options());
+    EXPECT_EQ(help.exit_status, 0);
+    EXPECT_NE(help.out.find("  /JUNIT=file         JUnit XML results file at the end (%p in it"),
+              std::string::npos)
+        << help.out;
+    EXPECT_NE(help.out.find("  /REPLYWAIT=secs "), std::string::npos) << help.out;
 }
 
 }  // namespace
