@@ -199,6 +199,21 @@ TEST(WriteDibRows, RowsComeBottomUpWithZeroPadding) {
         expected.insert(expected.end(), second.begin(), second.end());
         EXPECT_EQ(out, expected) << "height " << height;
     }
+    // Widths past the four-pixel blocks: every pixel as blue, green, red bytes.
+    for (int width : {4, 5, 7, 8, 9}) {
+        std::vector<Pixel> wide(static_cast<size_t>(width));
+        for (int x = 0; x < width; ++x) wide[static_cast<size_t>(x)] = 0x010203u * static_cast<Pixel>(x + 1) | 0xFF000000u;
+        auto l = *w32::dib_layout(header(width, 1, 24));
+        std::vector<uint8_t> row(l.stride, 0xEE);
+        w32::write_dib_rows({wide.data(), width, 1, width}, l, 0, 1, row.data());
+        for (int x = 0; x < width; ++x) {
+            Pixel p = wide[static_cast<size_t>(x)];
+            EXPECT_EQ(row[3 * x], uint8_t(p)) << width << ":" << x;
+            EXPECT_EQ(row[3 * x + 1], uint8_t(p >> 8)) << width << ":" << x;
+            EXPECT_EQ(row[3 * x + 2], uint8_t(p >> 16)) << width << ":" << x;
+        }
+        for (size_t i = 3 * static_cast<size_t>(width); i < l.stride; ++i) EXPECT_EQ(row[i], 0) << width;
+    }
     // 32 bits: the fourth byte of each pixel is 0; a one-row layout takes the view's first row.
     auto l32 = *w32::dib_layout(header(3, 1, 32));
     std::vector<uint8_t> out(l32.image_bytes, 0xEE);

@@ -121,7 +121,14 @@ void write_dib_rows(const PixelView& source, const DibLayout& l, int first, int 
         uint8_t* o = out + static_cast<std::size_t>(i) * l.stride;
         const Pixel* s = source.row(y);
         if (bytes_per_pixel == 3) {
-            for (int x = 0; x < l.width; ++x) {
+            // Four pixels make three 32-bit words; the rest one by one.
+            int x = 0;
+            for (; x + 4 <= l.width; x += 4) {
+                uint32_t a = s[x] & 0xFFFFFF, b = s[x + 1] & 0xFFFFFF, c = s[x + 2] & 0xFFFFFF, d = s[x + 3] & 0xFFFFFF;
+                uint32_t words[3] = {a | (b << 24), (b >> 8) | (c << 16), (c >> 16) | (d << 8)};
+                std::memcpy(o + 3 * x, words, sizeof words);
+            }
+            for (; x < l.width; ++x) {
                 Pixel v = s[x];
                 o[3 * x] = static_cast<uint8_t>(v);
                 o[3 * x + 1] = static_cast<uint8_t>(v >> 8);
