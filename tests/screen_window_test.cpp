@@ -107,6 +107,14 @@ TEST_F(Windows, BeforeTheFirstScreenAWindowIsEmpty) {
     EXPECT_EQ(WindowText(), "");
     ExpectRect(Window(), 0, 0, 0, 0);
     EXPECT_EQ(tqWindowContainsString("x"), 0);
+    // The cursor a slave reported is all there is: no line to read around it.
+    tq::master().screen.cursor_row = 24;
+    tq::master().screen.cursor_column = 80;
+    EXPECT_EQ(tqTryToDefWindowBetweenPrompts(), 0);
+    tqDefWindowRelCursor(5);
+    EXPECT_EQ(WindowText(), "");
+    EXPECT_EQ(tqScreenContainsString("x"), 0);
+    EXPECT_EQ(tqScreenContainsString("x?"), 0);
 }
 
 TEST_F(Windows, ANewSmallerScreenCutsTheWindowBeforeItIsCopiedAgain) {
@@ -329,6 +337,33 @@ TEST_F(Windows, WindowSearches) {
         EXPECT_EQ(tqWindowContainsString("%s", c.text), c.found);
         EXPECT_EQ(tqWindowContainsPhrase("%s", c.text), c.found);
     }
+}
+
+// With lead bytes, a wildcard byte that is the second byte of a double-byte character is
+// part of that character: the text stays plain and is compared case-sensitively.
+TEST_F(Windows, WildcardBytesInsideDoubleByteCharactersAreNotWildcards) {
+    SetImage(2, 2, 10, {"A\x81?B\x82*"});
+    auto &lead_bytes = tq::master().text.lead_bytes;
+    auto saved = lead_bytes;
+    lead_bytes = {};
+    lead_bytes[0] = {0x81, 0x9F};
+    struct Case {
+        const char *text;
+        short found;
+    };
+    const Case cases[] = {
+        {"A\x81?B", 1},
+        {"a\x81?b", 0},  // plain: case counts
+        {"\x82*", 1},
+        {"b\x82*", 0},
+        {"a?\x81?b", 0},  // "?" is one character: the double-byte one is a single cell
+        {"a\x81??", 1},   // a real wildcard: case no longer counts
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(tqScreenContainsString("%s", c.text), c.found);
+    }
+    lead_bytes = saved;
 }
 
 TEST_F(Windows, ForbiddenAndOversizedPatterns) {

@@ -107,7 +107,8 @@ bool window_between_prompts(WindowRect &rect) {
     std::int64_t height = (cursor_line - top) / kLine;
     if (height == 0) return false;
     rect = {0, top / kLine, kLine, height};
-    return true;
+    // Lines that lie wholly off the image (before the first screen) hold no output either.
+    return clip_to_screen(rect).height > 0;
 }
 
 }  // namespace tq::screen
