@@ -25,6 +25,14 @@ void settle(PrivateDesktop& desktop) {
     ASSERT_EQ(idle.exit_status, 0) << idle.err;
 }
 
+// demoform with its children made and everything painted; null when it did not start.
+HWND start_form(PrivateDesktop& desktop) {
+    desktop.start_app("demoform", {"/log", desktop.file("form.log").string()});
+    HWND form = desktop.wait_for_window(DEMOFORM_CLASS, DEMOFORM_TITLE);
+    if (!form || !desktop.wait_for_text(desktop.file("form.log"), "ready ")) return nullptr;
+    return desktop.ctl({"wait-idle", "--timeout", "10000"}).exit_status == 0 ? form : nullptr;
+}
+
 w32::Pixel pixel(const w32::Image& image, int x, int y) {
     return image.pixels[static_cast<size_t>(y * image.width + x)];
 }
@@ -120,13 +128,10 @@ TEST_F(ColourWindows, AWindowMovedOverAnotherShowsOnTopUntilTheOtherIsRaised) {
 // and follows typing.
 TEST(CaretCapture, CaretIsDrawnAtGetCaretPos) {
     PrivateDesktop desktop;
-    desktop.start_app("demoform", {"/log", desktop.file("form.log").string()});
-    HWND form = desktop.wait_for_window(DEMOFORM_CLASS, DEMOFORM_TITLE);
+    HWND form = start_form(desktop);
     ASSERT_NE(form, nullptr);
-    ASSERT_TRUE(desktop.wait_for_text(desktop.file("form.log"), "ready "));  // children made
     HWND name = GetDlgItem(form, IDC_NAME);
     ASSERT_NE(name, nullptr);
-    settle(desktop);
     std::vector<int> seen_x;
     for (const char* typed : {"", "xy"}) {
         if (*typed) {
@@ -157,11 +162,8 @@ TEST(CaretCapture, CaretIsDrawnAtGetCaretPos) {
 
 TEST(CtlPicture, PngOfAWindowIsItsPartOfTheScreenAndRepeatable) {
     PrivateDesktop desktop;
-    desktop.start_app("demoform", {"/log", desktop.file("form.log").string()});
-    HWND form = desktop.wait_for_window(DEMOFORM_CLASS, DEMOFORM_TITLE);
+    HWND form = start_form(desktop);
     ASSERT_NE(form, nullptr);
-    ASSERT_TRUE(desktop.wait_for_text(desktop.file("form.log"), "ready "));  // children made
-    settle(desktop);
     char handle[16];
     std::snprintf(handle, sizeof handle, "%08x", static_cast<unsigned>(reinterpret_cast<uintptr_t>(form)));
     auto a = desktop.file("a.png").string(), b = desktop.file("b.png").string();

@@ -151,13 +151,7 @@ LRESULT button_messages(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 // its text, style, font or enabled state.
 LRESULT CALLBACK button_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     auto* st = msg == WM_NCCREATE ? nullptr : state_of<ButtonState>(hwnd);
-    if (st && msg == WM_PAINT) {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        paint_button(hwnd, dc, look_of(hwnd, *st));
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
+    if (st && msg == WM_PAINT) return paint_with(hwnd, [&](HDC dc) { paint_button(hwnd, dc, look_of(hwnd, *st)); });
     ButtonState before = st ? *st : ButtonState{};
     LRESULT result = button_messages(hwnd, msg, wp, lp);
     if (!st || msg == WM_NCDESTROY) return result;

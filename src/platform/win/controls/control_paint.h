@@ -38,6 +38,16 @@ inline constexpr int kEditMarginX = 2;
 inline constexpr int kEditMarginY = 1;
 void paint_edit(HWND hwnd, HDC dc, const EditLook& look);
 
+// Answers WM_PAINT: `paint(dc)` between BeginPaint and EndPaint.
+template <class Paint>
+LRESULT paint_with(HWND hwnd, Paint paint) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    paint(dc);
+    EndPaint(hwnd, &ps);
+    return 0;
+}
+
 // The control's font for drawing: its WM_SETFONT font, else the dialog font.
 HFONT drawing_font(HFONT font);
 // Asks the parent for the background brush (and sets the DC's colours) with `message`.

@@ -257,13 +257,7 @@ LRESULT edit_messages(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 // The edit repaints whenever its text, selection, focus, font or enabled state changed.
 LRESULT CALLBACK edit_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     auto* st = msg == WM_NCCREATE ? nullptr : state_of<EditState>(hwnd);
-    if (st && msg == WM_PAINT) {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        paint_edit(hwnd, dc, look_of(hwnd, *st));
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
+    if (st && msg == WM_PAINT) return paint_with(hwnd, [&](HDC dc) { paint_edit(hwnd, dc, look_of(hwnd, *st)); });
     if (!st) return edit_messages(hwnd, msg, wp, lp);
     std::string text = st->text.text();
     std::size_t anchor = st->text.anchor(), caret = st->text.caret();

@@ -52,13 +52,7 @@ LRESULT CALLBACK static_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         InvalidateRect(hwnd, nullptr, TRUE);
         return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(st->font);
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        paint_static(hwnd, dc, st->font);
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
+    case WM_PAINT: return paint_with(hwnd, [&](HDC dc) { paint_static(hwnd, dc, st->font); });
     case WM_SETTEXT:
     case WM_ENABLE: {
         LRESULT r = DefWindowProc(hwnd, msg, wp, lp);

@@ -32,15 +32,16 @@ LRESULT hit_test(HWND hwnd, LPARAM lp) {
     return w32::nc_hit_test(frame, rect, GET_X_LPARAM(lp), GET_Y_LPARAM(lp), metrics);
 }
 
+HBRUSH class_background(HWND hwnd) {
+    Process& p = process();
+    std::lock_guard g(p.lock);
+    auto it = p.windows.find(from_hwnd(hwnd));
+    return it != p.windows.end() && it->second.cls ? it->second.cls->background : nullptr;
+}
+
 // The class background over what the DC may paint; false when the class has none.
 bool erase_background(HWND hwnd, HDC dc) {
-    HBRUSH brush = nullptr;
-    {
-        Process& p = process();
-        std::lock_guard g(p.lock);
-        auto it = p.windows.find(from_hwnd(hwnd));
-        if (it != p.windows.end() && it->second.cls) brush = it->second.cls->background;
-    }
+    HBRUSH brush = class_background(hwnd);
     if (!brush || !dc) return false;
     RECT box;
     GetClipBox(dc, &box);
@@ -51,13 +52,7 @@ bool erase_background(HWND hwnd, HDC dc) {
 // What a window answers its controls' WM_CTLCOLOR* with: its own class background (the
 // controls then sit on the same colour as the window), else the window colour.
 LRESULT control_color(HWND hwnd, HDC dc) {
-    HBRUSH brush = nullptr;
-    {
-        Process& p = process();
-        std::lock_guard g(p.lock);
-        auto it = p.windows.find(from_hwnd(hwnd));
-        if (it != p.windows.end() && it->second.cls) brush = it->second.cls->background;
-    }
+    HBRUSH brush = class_background(hwnd);
     SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
     SetBkColor(dc, GetSysColor(COLOR_WINDOW));
     return reinterpret_cast<LRESULT>(brush ? brush : GetSysColorBrush(COLOR_WINDOW));
@@ -72,6 +67,7 @@ HWND top_level(HWND hwnd) {
 }  // namespace
 
 extern "C" LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg >= WM_CTLCOLORMSGBOX && msg <= WM_CTLCOLORSTATIC) return control_color(hwnd, reinterpret_cast<HDC>(wp));
     switch (msg) {
     case WM_NCCREATE: return TRUE;
     case WM_NCHITTEST: return hit_test(hwnd, lp);
@@ -130,13 +126,6 @@ extern "C" LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         if (set_frame_active(hwnd, wp != 0)) paint_non_client(hwnd, wp != 0);
         return TRUE;
     case WM_NCPAINT: paint_non_client(hwnd, frame_active(hwnd)); return 0;
-    case WM_CTLCOLORMSGBOX:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSCROLLBAR:
-    case WM_CTLCOLORSTATIC: return control_color(hwnd, reinterpret_cast<HDC>(wp));
     case WM_PAINT: {
         PAINTSTRUCT ps;
         BeginPaint(hwnd, &ps);

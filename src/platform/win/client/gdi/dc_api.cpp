@@ -75,10 +75,7 @@ BOOL DeleteDC(HDC dc) {
 }
 
 HWND WindowFromDC(HDC dc) {
-    Gdi& g = gdi();
-    std::lock_guard guard(g.lock);
-    Dc* d = g.dc(dc);
-    return d ? d->hwnd : nullptr;
+    return with_dc(dc, HWND(nullptr), [](Gdi&, Dc& d) { return d.hwnd; });
 }
 
 int GetDeviceCaps(HDC, int index) {
@@ -214,72 +211,40 @@ BOOL DeleteObject(HGDIOBJ object) {
 }
 
 COLORREF SetTextColor(HDC dc, COLORREF color) {
-    Gdi& g = gdi();
-    std::lock_guard guard(g.lock);
-    Dc* d = g.dc(dc);
-    return d ? std::exchange(d->text_color, color & 0xFFFFFF) : CLR_INVALID;
+    return with_dc(dc, COLORREF(CLR_INVALID), [&](Gdi&, Dc& d) { return std::exchange(d.text_color, color & 0xFFFFFF); });
 }
 COLORREF GetTextColor(HDC dc) {
-    Gdi& g = gdi();
-    std::lock_guard guard(g.lock);
-    Dc* d = g.dc(dc);
-    return d ? d->text_color : CLR_INVALID;
+    return with_dc(dc, COLORREF(CLR_INVALID), [](Gdi&, Dc& d) { return d.text_color; });
 }
 COLORREF SetBkColor(HDC dc, COLORREF color) {
-    Gdi& g = gdi();
-    std::lock_guard guard(g.lock);
-    Dc* d = g.dc(dc);
-    return d ? std::exchange(d->bk_color, color & 0xFFFFFF) : CLR_INVALID;
+    return with_dc(dc, COLORREF(CLR_INVALID), [&](Gdi&, Dc& d) { return std::exchange(d.bk_color, color & 0xFFFFFF); });
 }
 COLORREF GetBkColor(HDC dc) {
-    Gdi& g = gdi();
-    std::lock_guard guard(g.lock);
-    Dc* d = g.dc(dc);
-    return d ? d->bk_color : CLR_INVALID;
+    return with_dc(dc, COLORREF(CLR_INVALID), [](Gdi&, Dc& d) { return d.bk_color; });
 }
 int SetBkMode(HDC dc, int mode) {
-    Gdi& g = gdi();
-    std::lock_guard guard(g.lock);
-    Dc* d = g.dc(dc);
-    if (!d || (mode != TRANSPARENT && mode != OPAQUE)) return 0;
-    return std::exchange(d->bk_mode, mode);
+    if (mode != TRANSPARENT && mode != OPAQUE) return 0;
+    return with_dc(dc, 0, [&](Gdi&, Dc& d) { return std::exchange(d.bk_mode, mode); });
 }
-int GetBkMode(HDC dc) {
-    Gdi& g = gdi();
-    std::lock_guard guard(g.lock);
-    Dc* d = g.dc(dc);
-    return d ? d->bk_mode : 0;
-}
+int GetBkMode(HDC dc) { return with_dc(dc, 0, [](Gdi&, Dc& d) { return d.bk_mode; }); }
 int SetROP2(HDC dc, int mode) {
-    Gdi& g = gdi();
-    std::lock_guard guard(g.lock);
-    Dc* d = g.dc(dc);
-    if (!d || mode < R2_BLACK || mode > R2_WHITE) return 0;
-    return std::exchange(d->rop2, mode);
+    if (mode < R2_BLACK || mode > R2_WHITE) return 0;
+    return with_dc(dc, 0, [&](Gdi&, Dc& d) { return std::exchange(d.rop2, mode); });
 }
-int GetROP2(HDC dc) {
-    Gdi& g = gdi();
-    std::lock_guard guard(g.lock);
-    Dc* d = g.dc(dc);
-    return d ? d->rop2 : 0;
-}
+int GetROP2(HDC dc) { return with_dc(dc, 0, [](Gdi&, Dc& d) { return d.rop2; }); }
 
 int IntersectClipRect(HDC dc, int left, int top, int right, int bottom) {
-    Gdi& g = gdi();
-    std::lock_guard guard(g.lock);
-    Dc* d = g.dc(dc);
-    if (!d) return ERROR;
-    d->clip = w32::intersect_all(d->clip, to_target(*d, logical_rect(left, top, right, bottom)));
-    return region_kind(*d);
+    return with_dc(dc, ERROR, [&](Gdi&, Dc& d) {
+        d.clip = w32::intersect_all(d.clip, to_target(d, logical_rect(left, top, right, bottom)));
+        return region_kind(d);
+    });
 }
 
 int ExcludeClipRect(HDC dc, int left, int top, int right, int bottom) {
-    Gdi& g = gdi();
-    std::lock_guard guard(g.lock);
-    Dc* d = g.dc(dc);
-    if (!d) return ERROR;
-    d->clip = w32::subtract(d->clip, to_target(*d, logical_rect(left, top, right, bottom)));
-    return region_kind(*d);
+    return with_dc(dc, ERROR, [&](Gdi&, Dc& d) {
+        d.clip = w32::subtract(d.clip, to_target(d, logical_rect(left, top, right, bottom)));
+        return region_kind(d);
+    });
 }
 
 int GetClipBox(HDC dc, LPRECT out) {

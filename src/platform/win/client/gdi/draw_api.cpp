@@ -154,37 +154,36 @@ Pixel mix_source(Pixel d, Pixel s, DWORD rop) {
     }
 }
 
+// Fills and outlines with a brush share their set-up: nothing without a rectangle, a
+// hollow brush or pixels.
+template <class Draw>
+int with_brush(HDC dc, const RECT* rect, HBRUSH brush, Draw draw) {
+    if (!rect) return 0;
+    return with_dc(dc, 0, [&](Gdi& g, Dc& d) {
+        PixelView v = target_view(g, d);
+        bool hollow = false;
+        Pixel p = brush_pixel(g, brush, hollow);
+        Rect r = to_target(d, corners_of(rect));
+        if (!hollow && v.valid() && !r.empty()) draw(v, d, r, p);
+        return 1;
+    });
+}
+
 }  // namespace
 
 extern "C" {
 
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
-    Gdi& g = gdi();
-    std::lock_guard guard(g.lock);
-    Dc* d = g.dc(dc);
-    if (!d || !rect) return 0;
-    PixelView v = target_view(g, *d);
-    bool hollow = false;
-    Pixel p = brush_pixel(g, brush, hollow);
-    if (!hollow && v.valid()) fill_clipped(v, *d, to_target(*d, corners_of(rect)), p);
-    return 1;
+    return with_brush(dc, rect, brush, [](const PixelView& v, Dc& d, const Rect& r, Pixel p) { fill_clipped(v, d, r, p); });
 }
 
 int FrameRect(HDC dc, const RECT* rect, HBRUSH brush) {
-    Gdi& g = gdi();
-    std::lock_guard guard(g.lock);
-    Dc* d = g.dc(dc);
-    if (!d || !rect) return 0;
-    PixelView v = target_view(g, *d);
-    bool hollow = false;
-    Pixel p = brush_pixel(g, brush, hollow);
-    Rect r = to_target(*d, corners_of(rect));
-    if (hollow || !v.valid() || r.empty()) return 1;
-    fill_clipped(v, *d, {r.left, r.top, r.right, r.top + 1}, p);
-    fill_clipped(v, *d, {r.left, r.bottom - 1, r.right, r.bottom}, p);
-    fill_clipped(v, *d, {r.left, r.top, r.left + 1, r.bottom}, p);
-    fill_clipped(v, *d, {r.right - 1, r.top, r.right, r.bottom}, p);
-    return 1;
+    return with_brush(dc, rect, brush, [](const PixelView& v, Dc& d, const Rect& r, Pixel p) {
+        fill_clipped(v, d, {r.left, r.top, r.right, r.top + 1}, p);
+        fill_clipped(v, d, {r.left, r.bottom - 1, r.right, r.bottom}, p);
+        fill_clipped(v, d, {r.left, r.top, r.left + 1, r.bottom}, p);
+        fill_clipped(v, d, {r.right - 1, r.top, r.right, r.bottom}, p);
+    });
 }
 
 BOOL InvertRect(HDC dc, const RECT* rect) {

@@ -106,6 +106,15 @@ class Gdi {
 
 Gdi& gdi();
 
+// Runs `use(g, dc)` under the GDI lock for DC `h`; `fail` when there is no such DC.
+template <class Result, class Use>
+Result with_dc(HDC h, Result fail, Use use) {
+    Gdi& g = gdi();
+    std::lock_guard guard(g.lock);
+    Dc* d = g.dc(h);
+    return d ? use(g, *d) : fail;
+}
+
 // What a DC draws on, in target pixels; invalid when it has nothing (a deleted bitmap).
 PixelView target_view(Gdi& g, Dc& dc);
 // The DC's clip rectangles in its target's pixels.

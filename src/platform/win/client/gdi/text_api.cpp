@@ -49,18 +49,6 @@ void draw_run(PixelView& v, Dc& d, const w32::BitmapFont& font, int x, int y, st
 
 extern "C" {
 
-BOOL TextOut(HDC dc, int x, int y, LPCSTR text, int count) {
-    if (count < 0) return FALSE;
-    Gdi& g = gdi();
-    std::lock_guard guard(g.lock);
-    Dc* d = g.dc(dc);
-    if (!d) return FALSE;
-    PixelView v = target_view(g, *d);
-    const w32::BitmapFont* font = dc_font(g, *d);
-    if (v.valid() && font) draw_run(v, *d, *font, x, y, text_of(text, count), std::nullopt);
-    return TRUE;
-}
-
 BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count, const INT* dx) {
     Gdi& g = gdi();
     std::lock_guard guard(g.lock);
@@ -89,6 +77,11 @@ BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR tex
         pen = std::clamp<long>(pen + dx[i], -(1L << 30), 1L << 30);
     }
     return TRUE;
+}
+
+BOOL TextOut(HDC dc, int x, int y, LPCSTR text, int count) {
+    if (count < 0) return FALSE;
+    return ExtTextOut(dc, x, y, 0, nullptr, text, static_cast<UINT>(count), nullptr);
 }
 
 int DrawText(HDC dc, LPCSTR text, int count, LPRECT rect, UINT format) {
