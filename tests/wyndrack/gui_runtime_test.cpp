@@ -194,4 +194,43 @@ TEST(GuiRuntime, BadInputFailsWithItsErrorAndTheTestGoesOn) {
     EXPECT_TRUE(last_line(lines).starts_with("Program finished SUCCESSFULLY on ")) << lines;
 }
 
+TEST(GuiRuntime, FindsWindowsByEachIdentificationStyle) {
+    PrivateDesktop desktop;
+    const auto log = desktop.file("run.log"), errors = desktop.file("errors.log");
+    auto& test = desktop.start_app("wr_lookup_cases", {"/l", log.string(), "/e", errors.string(),
+                                                       w32test::program_path("demoframes")});
+    EXPECT_EQ(finish(test), 0) << text_of(errors);
+    const std::string lines = text_of(log);
+    for (const char* name :
+         {"started", "frame-shown", "activate-second", "focus-frame-child", "parent-text-elsewhere",
+          "mnemonic-is-text", "whole-text", "no-partial-text", "top-level-any-parent",
+          "class-and-text", "id-and-class", "hidden-not-visible", "hidden-with-mask-0",
+          "hidden-state", "minimised-state", "maximised-state", "exists-never-waits",
+          "desktop-shortcut", "desktop-no-shortcut", "first-child", "last-child", "parent",
+          "next-sibling", "owner", "index", "after-wraps", "before-wraps", "after-no-class",
+          "within-task", "task", "focus-after-fails", "window-rect", "client-rect"})
+        EXPECT_TRUE(contains(lines, std::string(name) + " ok\r\n")) << name << "\n" << lines;
+    EXPECT_FALSE(contains(lines, "FAILED")) << lines;
+    // The failed look-ups were reported, the focus walk with its own words.
+    const std::string reported = text_of(errors);
+    EXPECT_TRUE(contains(reported, "There is no window with parent \"(null)\", class \"(null)\", "
+                                   "text \"Hidden Frame\", and ID 0"))
+        << reported;
+    EXPECT_TRUE(contains(reported, "grSetFocusToCtrlAfterCtrl: There is no \"Button\" control after "
+                                   "window with Parent \"Frame Two\", Class \"(null)\", Text \"&Open\", ID 0"))
+        << reported;
+}
+
+TEST(GuiRuntime, BaseResolutionScalesClientPointsButNotScreenPoints) {
+    PrivateDesktop desktop({.screen_width = 1280, .screen_height = 960, .double_click_ms = 200});
+    const auto log = desktop.file("run.log"), keys = desktop.file("keys.log");
+    auto& test = desktop.start_app("wr_scaled_click", {"/l", log.string(),
+                                                       w32test::program_path("demokeys"), keys.string()});
+    EXPECT_EQ(finish(test), 0) << text_of(log);
+    EXPECT_TRUE(contains(text_of(log), "scaled 0\r\nscreen 0\r\nunscaled 0\r\n")) << text_of(log);
+    const std::string logged = text_of(keys);
+    for (const char* line : {"WM_LBUTTONDOWN x=20 y=30 ", "WM_RBUTTONDOWN x=7 y=9 ", "WM_MBUTTONDOWN x=11 y=13 "})
+        EXPECT_TRUE(contains(logged, line)) << line << "\n" << logged;
+}
+
 }  // namespace
