@@ -9,12 +9,13 @@ namespace w32::controls {
 
 namespace {
 
-void register_one(const char* name, UINT style, WNDPROC proc, int extra_bytes) {
+void register_one(const char* name, UINT style, WNDPROC proc, int extra_bytes, HBRUSH background = nullptr) {
     WNDCLASS wc{};
     wc.style = style | CS_GLOBALCLASS;
     wc.lpfnWndProc = proc;
     wc.cbWndExtra = extra_bytes;
     wc.lpszClassName = name;
+    wc.hbrBackground = background;
     RegisterClass(&wc);
 }
 
@@ -24,7 +25,9 @@ void register_standard_classes() {
     register_one("Button", CS_DBLCLKS, button_proc, kStateExtraBytes);
     register_one("Static", 0, static_proc, kStateExtraBytes);
     register_one("Edit", CS_DBLCLKS, edit_proc, kStateExtraBytes);
-    register_one("#32770", CS_SAVEBITS, dialog_class_proc, kDialogExtraBytes);
+    // Dialogs, message boxes among them, erase to the window colour their controls sit on.
+    register_one("#32770", CS_SAVEBITS, dialog_class_proc, kDialogExtraBytes,
+                 reinterpret_cast<HBRUSH>(static_cast<intptr_t>(COLOR_WINDOW + 1)));
 }
 
 }  // namespace w32::controls

@@ -55,8 +55,9 @@ struct SurfaceRequests : Request {
         int width = caret.width > 0 ? std::min(caret.width, kMaxSurfaceSide) : d.metrics_.system_metric(SM_CXBORDER);
         int height = caret.height > 0 ? std::min(caret.height, kMaxSurfaceSide) : d.metrics_.system_metric(SM_CYBORDER);
         long left = static_cast<long>(client.left) + caret.x, top = static_cast<long>(client.top) + caret.y;
-        if (left < -kMaxSurfaceSide || left > kMaxSurfaceSide || top < -kMaxSurfaceSide || top > kMaxSurfaceSide)
-            return std::nullopt;
+        // Window positions are bounded, a caret position is what its application said.
+        constexpr long kFar = 1L << 24;
+        if (left < -kFar || left > kFar || top < -kFar || top > kFar) return std::nullopt;
         Rect r = intersect(Rect{static_cast<int>(left), static_cast<int>(top), static_cast<int>(left) + width,
                                 static_cast<int>(top) + height},
                            client);
