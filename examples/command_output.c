@@ -4,7 +4,8 @@
  * It types a command once the shell's prompt stands before the cursor, waits for its output
  * and for the next prompt, takes the lines between the two prompts as the defined window,
  * and looks for the output there: once as plain text and once as a wildcard phrase that
- * runs from one line into the next.
+ * runs from one line into the next. Then it clears the terminal and waits for the output
+ * to go.
  *
  *   command_output /SLAVE=00000000/00007F000001 /LOG=output.log
  */
@@ -48,6 +49,10 @@ int main(int argc, char **argv) {
                    tqWindowContainsPhrase("F?RST*\nsecond: %d", 42), 1) &
              check("the typed command is not in the window",
                    tqWindowContainsString("printf"), 0);
+        /* Clearing the terminal takes the output away again. */
+        ok &= check("output gone after clear",
+                    tqCmdType("$", "clear\n") == 0 && tqWaitUntilGone("second: 42", 15) == 0,
+                    1);
     }
     tqMasterQuit(ok ? 0 : 1);
     return 0;

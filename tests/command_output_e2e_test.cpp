@@ -1,7 +1,7 @@
 // A test program against the terminal agent running a real shell: it types a command at
 // the prompt, waits for the output and the next prompt, defines the window between the two
 // prompts and finds the output there, plainly and with a wildcard phrase across a line
-// break.
+// break; then clears the terminal and waits for the output to go.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -39,6 +39,7 @@ TEST(CommandOutputEndToEnd, FindsTheOutputBetweenPromptsAcrossALineBreak) {
                                          "plain text in other case: as expected\n"
                                          "phrase across the line break: as expected\n"
                                          "the typed command is not in the window: as expected\n"
+                                         "output gone after clear: as expected\n"
                                          "Program finished SUCCESSFULLY on <TIME>\n"))
         << log;
 }
