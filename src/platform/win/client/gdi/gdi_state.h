@@ -134,6 +134,8 @@ inline bool is_sys_color_brush(HBRUSH b) {
 // has no surface.
 HDC open_window_dc(HWND hwnd, bool whole_window);
 HDC open_screen_dc();
+// Unmaps the surface of a top-level window that is gone (DCs still using it keep it).
+void forget_surface(HWND hwnd);
 // Composes `area` (screen pixels) and returns the composite; nullptr when unavailable.
 std::shared_ptr<MappedPixels> composed_screen(const Rect& area);
 // Default selections of a fresh DC.

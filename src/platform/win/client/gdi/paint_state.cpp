@@ -2,6 +2,7 @@
 #include "platform/win/client/gdi/paint_state.h"
 
 #include "platform/win/client/core/messaging.h"
+#include "platform/win/client/gdi/gdi_state.h"
 
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -136,6 +137,7 @@ bool take_paint_message(MSG* out, HWND filter, UINT min, UINT max) {
 
 void note_for_painting(HWND hwnd, UINT msg, WPARAM wp, LPARAM) {
     switch (msg) {
+    case WM_NCDESTROY: gdi::forget_surface(hwnd); break;
     case WM_SIZE: invalidate_window(hwnd, nullptr, true, true); break;
     case WM_SHOWWINDOW:
         if (wp) invalidate_window(hwnd, nullptr, true, true);

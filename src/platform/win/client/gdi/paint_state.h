@@ -22,7 +22,8 @@ bool paint_pending();
 // WM_PAINT message of the next window with an invalid client area when one matches the
 // filter. WM_PAINT stays until the window is validated (BeginPaint does it).
 bool take_paint_message(MSG* out, HWND filter, UINT min, UINT max);
-// Invalidation that follows from messages a window receives (shown, sized, a child moved).
+// Invalidation that follows from messages a window receives (shown, sized, a child moved),
+// and the surface mapping a destroyed window leaves.
 void note_for_painting(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 
 }  // namespace w32::client

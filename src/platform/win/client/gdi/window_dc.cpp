@@ -115,6 +115,12 @@ HDC open_window_dc(HWND hwnd, bool whole_window) {
     return g.add(std::move(dc));
 }
 
+void forget_surface(HWND hwnd) {
+    Gdi& g = gdi();
+    std::lock_guard guard(g.lock);
+    cache().surfaces.erase(from_hwnd(hwnd));
+}
+
 std::shared_ptr<MappedPixels> composed_screen(const Rect& area) {
     Gdi& g = gdi();
     std::lock_guard guard(g.lock);
