@@ -194,6 +194,37 @@ TEST(CtlPicture, PngOfAWindowIsItsPartOfTheScreenAndRepeatable) {
     EXPECT_EQ(desktop.ctl({"png", a, "--window", "zz"}).exit_status, 2);
 }
 
+// The first comparison makes the reference; a changed pixel fails and leaves the actual image
+// and a difference image (changed pixels red) beside it; a match clears them away again.
+TEST(ReferenceImages, AChangedPixelFailsWithADifferenceImage) {
+    tqtest::TempDir dir;
+    w32::Image image;
+    image.width = 4;
+    image.height = 3;
+    image.pixels.assign(12, 0x336699);
+    EXPECT_EQ(compare_with_reference(image, "shot", dir.path()), "");
+    ASSERT_TRUE(std::filesystem::exists(dir / "shot.png"));
+    EXPECT_EQ(compare_with_reference(image, "shot", dir.path()), "");
+    w32::Image changed = image;
+    changed.pixels[6] = 0x336698;  // (2, 1)
+    std::string report = compare_with_reference(changed, "shot", dir.path());
+    EXPECT_NE(report.find("1 pixels differ"), std::string::npos) << report;
+    EXPECT_NE(report.find("(2,1)"), std::string::npos) << report;
+    w32::Image diff, actual;
+    std::string error;
+    ASSERT_TRUE(w32::read_png((dir / "shot.diff.png").string(), diff, error)) << error;
+    ASSERT_TRUE(w32::read_png((dir / "shot.actual.png").string(), actual, error)) << error;
+    EXPECT_EQ(actual.pixels, changed.pixels);
+    for (size_t i = 0; i < diff.pixels.size(); ++i) EXPECT_EQ(diff.pixels[i] == 0xFF0000u, i == 6) << i;
+    w32::Image smaller = image;
+    smaller.width = 3;
+    smaller.pixels.resize(9);
+    EXPECT_NE(compare_with_reference(smaller, "shot", dir.path()).find("size"), std::string::npos);
+    EXPECT_EQ(compare_with_reference(image, "shot", dir.path()), "");
+    EXPECT_FALSE(std::filesystem::exists(dir / "shot.diff.png"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "shot.actual.png"));
+}
+
 TEST(DesktopStart, AMissingFontStopsTheDesktopWithItsName) {
     tqtest::TempDir empty;
     auto result = tqtest::run_child({w32test::program_path("w32desk"), "--socket", (empty / "sock").string(), "--fonts",

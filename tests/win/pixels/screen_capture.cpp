@@ -73,16 +73,20 @@ w32::Image client_pixels(HWND hwnd) {
 }
 
 std::string compare_with_reference(const w32::Image& image, const std::string& name) {
-    auto reference = reference_dir() / (name + ".png");
-    auto actual = reference_dir() / (name + ".actual.png");
-    auto difference = reference_dir() / (name + ".diff.png");
+    return compare_with_reference(image, name, reference_dir());
+}
+
+std::string compare_with_reference(const w32::Image& image, const std::string& name, const std::filesystem::path& dir) {
+    auto reference = dir / (name + ".png");
+    auto actual = dir / (name + ".actual.png");
+    auto difference = dir / (name + ".diff.png");
     std::error_code ignored;
     std::filesystem::remove(actual, ignored);
     std::filesystem::remove(difference, ignored);
     std::string error;
     w32::Image copy = image;
     if (!std::filesystem::exists(reference)) {
-        std::filesystem::create_directories(reference_dir(), ignored);
+        std::filesystem::create_directories(dir, ignored);
         if (!w32::write_png(reference.string(), copy.view(), error)) return "cannot write the reference: " + error;
         return {};
     }

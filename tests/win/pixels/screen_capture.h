@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -27,5 +28,7 @@ w32::Image client_pixels(HWND hwnd);
 // it. A difference writes NAME.actual.png and NAME.diff.png beside the reference and
 // returns a description of it; an empty string means equal.
 std::string compare_with_reference(const w32::Image& image, const std::string& name);
+// The same against references kept in `dir`.
+std::string compare_with_reference(const w32::Image& image, const std::string& name, const std::filesystem::path& dir);
 
 }  // namespace pixels_test
