@@ -12,11 +12,10 @@
  * SNAPSHOT_WORD (default STABLE) is the word the command prints: another word makes a
  * different screen.
  */
+#include <stdio.h>
 #include <stdlib.h>
-#include <time.h>
-#include <unistd.h>
-
 #include <tqmaster.h>
+#include <unistd.h>
 
 static const char *description =
     "screen_snapshot\n"
@@ -24,35 +23,26 @@ static const char *description =
 
 static const char *snap_file = "screens.snp";
 
-/* Fetches screens until the cursor stands at a prompt again; 1 when it does in time. */
-static int wait_for_prompt(int seconds) {
-    time_t deadline = time(NULL) + seconds;
-    while (!tqCursorIsAtPrompt()) {
-        if (time(NULL) > deadline) return 0;
-        usleep(100 * 1000);
-        if (tqGetScreen() != 0) return 0;
-    }
-    return 1;
-}
-
 int main(int argc, char **argv) {
     if (MyMasterInit(argc, argv, NULL, description) != 0) return 1;
     tqSetTimeOut(15);
     const char *word = getenv("SNAPSHOT_WORD");
     if (!word || !*word) word = "STABLE";
-    /* The screen is cleared first, so every run leaves the same screen; the quotes keep
-     * the typed command from holding the text the wait looks for. */
-    if (tqCmdType("$", "printf '\\033[H\\033[2J'; echo snapshot of the' 'day: %s\n", word) != 0 ||
-        tqWaitForScreen("snapshot of the day:", 15) != 0 || !wait_for_prompt(15)) {
-        tqMasterQuit(1);
+    /* The screen is cleared first, so every run leaves the same screen: the output on the
+     * first row, the next prompt at the start of the second. The wait is for both (the rows
+     * of the screen text follow each other without a separator); the quotes keep the typed
+     * command from holding that text. */
+    if (tqCmdType("$", "printf '\\033[H\\033[2J'; echo snapshot of the' 'day: %s\n", word) != 0)
         return 1;
-    }
+    char line[100], awaited[400];
+    snprintf(line, sizeof line, "snapshot of the day: %s", word);
+    snprintf(awaited, sizeof awaited, "%-*s$ ", (int)tqGetSlaveColumns(), line);
+    if (tqWaitForScreen(awaited, 15) != 0) return 1;
     if (access(snap_file, F_OK) != 0) {
         if (tqCreateSnapFile(snap_file) != 0) return 1;
-        short number = tqWriteWindowToFile(snap_file, -1, tqGetScreenText(), NULL,
-                                           tqGetScreenAttributes(), NULL, 0, 0,
-                                           (unsigned char)tqGetSlaveColumns(),
-                                           (unsigned char)tqGetSlaveRows());
+        short number = tqWriteWindowToFile(
+            snap_file, -1, tqGetScreenText(), NULL, tqGetScreenAttributes(), NULL, 0, 0,
+            (unsigned char)tqGetSlaveColumns(), (unsigned char)tqGetSlaveRows());
         if (number < 0) return 1;
         tqLogComment("stored the screen as screen %d\n", number);
     } else {

@@ -70,6 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                 snap::Fault::kNone)
                 std::abort();  // locate promised the whole record lies in the file
         }
+        if (first_found >= 0) continue;  // one rendering an input: a 255 x 255 one is slow
+        first_found = k;
         snap::ScreenPair pair;
         pair.columns = place.head.width;
         pair.rows = place.head.height;
@@ -79,7 +81,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         pair.expected_attributes = blocks[2];
         pair.actual_attributes = blocks[3];
         (void)snap::render_side_by_side(pair, "fuzz");
-        if (first_found < 0) first_found = k;
     }
 
     // In place: nothing outside the record may change.
@@ -106,14 +107,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         snap::Blocks blocks{};
         blocks[snap::kReferenceText] = {text, sizeof text};
         int number = -1;
-        if (snap::append_record(fd.get(), index, snap::RecordHead{4, 0, 0, 4, 1}, blocks,
-                                number) == snap::Fault::kNone) {
+        if (snap::append_record(fd.get(), index, snap::RecordHead{4, 0, 0, 4, 1}, blocks, number) ==
+            snap::Fault::kNone) {
             const std::string after = contents(fd.get());
             const std::size_t old_records = snap::kIndexOffset + 4 * entries_before;
             const std::size_t shift = 4 * (index.entries.size() - entries_before);
             if (before.size() < old_records) std::abort();
-            if (after.compare(old_records + shift, before.size() - old_records, before,
-                              old_records, std::string::npos) != 0)
+            if (after.compare(old_records + shift, before.size() - old_records, before, old_records,
+                              std::string::npos) != 0)
                 std::abort();
             snap::RecordPlace place;
             if (snap::locate(fd.get(), index, number, place) != snap::Fault::kNone) std::abort();

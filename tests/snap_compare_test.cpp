@@ -50,7 +50,8 @@ class SnapComparisons : public tqtest::MasterFixture {
     }
     std::string Path(const std::string &name) const { return (dir_ / name).string(); }
     std::string DifferenceFile(const std::string &snap, const char *kind, int number) const {
-        return (dir_ / ("snaptest-" + snap + "-" + kind + std::to_string(number) + ".txt")).string();
+        return (dir_ / ("snaptest-" + snap + "-" + kind + std::to_string(number) + ".txt"))
+            .string();
     }
     // Stores the current screen with its attributes as a new reference.
     short StoreScreen(const std::string &file) {
@@ -137,8 +138,8 @@ TEST_F(SnapComparisons, QuestionMarksInTheReferenceMatchAnyCharacter) {
     ASSERT_EQ(tqGetScreen(), 0);
     std::string reference = tqGetScreenText();
     reference.replace(5, 5, "??:??");
-    ASSERT_EQ(tqWriteWindowToFile(file.c_str(), -1, reference.c_str(), nullptr, nullptr, nullptr,
-                                  0, 0, 80, 25),
+    ASSERT_EQ(tqWriteWindowToFile(file.c_str(), -1, reference.c_str(), nullptr, nullptr, nullptr, 0,
+                                  0, 80, 25),
               0);
     struct Case {
         const char *name;
@@ -209,8 +210,8 @@ TEST_F(SnapComparisons, RecordFromAnotherScreenSizeFailsWithoutTouchingOthers) {
         short error_in_step;  // the wait's error: the step fails before comparing when the
                               // stored record is too long for the image
     };
-    const std::vector<Case> cases = {
-        {"wider screen", 25, 132, 1082}, {"smaller screen", 10, 40, 1056}};
+    const std::vector<Case> cases = {{"wider screen", 25, 132, 1082},
+                                     {"smaller screen", 10, 40, 1056}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         RefScreen screen = TextScreen({"eighty by twenty-five"});
@@ -233,9 +234,8 @@ TEST_F(SnapComparisons, SyncScreenMakesTheGivenNumberOfTries) {
         short tries;
         int comparisons;  // screens fetched = comparisons (one after each failed one)
     };
-    const std::vector<Case> cases = {{"0 tries count as 1", 0, 1},
-                                     {"1 try", 1, 1},
-                                     {"3 tries", 3, 3}};
+    const std::vector<Case> cases = {
+        {"0 tries count as 1", 0, 1}, {"1 try", 1, 1}, {"3 tries", 3, 3}};
     RefSlave slave({.address = "127.32.5.1"});
     ASSERT_GE(Attach("127.32.5.1"), 0);
     const std::string file = Path("tries.snp");

@@ -48,7 +48,8 @@ TEST(SnapshotEndToEnd, StoredScreenMatchesAgainAndAChangedOneFailsReadably) {
     EXPECT_EQ(changed.exit_status, 1) << log << changed.err;
     const std::string difference = "screen_snapshot-screens.snp-screen0.txt";
     EXPECT_NE(log.find("The screen did not match screen 0 of snap file screens.snp within the "
-                       "tries allowed; side by side in " + difference),
+                       "tries allowed; side by side in " +
+                       difference),
               std::string::npos)
         << log;
     EXPECT_NE(log.find("Program finished UNSUCCESSFULLY"), std::string::npos) << log;

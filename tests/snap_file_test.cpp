@@ -45,7 +45,8 @@ struct SnapBytes {
     void record(std::int16_t length, char fill, std::size_t blocks_present = 4) {
         u16(static_cast<std::uint16_t>(length));
         bytes += std::string("\0\0\x50\x19", 4);
-        if (length > 0) bytes += std::string(blocks_present * static_cast<std::size_t>(length), fill);
+        if (length > 0)
+            bytes += std::string(blocks_present * static_cast<std::size_t>(length), fill);
     }
 };
 
@@ -55,8 +56,8 @@ class SnapFiles : public tqtest::MasterFixture {
 
     short Write(const std::string &file, short number, const char *reference,
                 const char *actual = nullptr) {
-        return tqWriteWindowToFile(file.c_str(), number, reference, actual, nullptr, nullptr, 0,
-                                   0, 80, 25);
+        return tqWriteWindowToFile(file.c_str(), number, reference, actual, nullptr, nullptr, 0, 0,
+                                   80, 25);
     }
     std::string ReadReference(const std::string &file, short number, int size = 4096) {
         std::vector<char> buffer(static_cast<std::size_t>(size), 'x');
@@ -142,8 +143,8 @@ TEST_F(SnapFiles, RecordKeepsItsFourBlocksAndShape) {
     const std::string file = Path("blocks.snp");
     ASSERT_EQ(tqCreateSnapFile(file.c_str()), 0);
     const unsigned char reference_attributes[] = {1, 2, 3, 4, 5};
-    ASSERT_EQ(tqWriteWindowToFile(file.c_str(), -1, "ABCDE", "abc", reference_attributes,
-                                  nullptr, 3, 4, 5, 1),
+    ASSERT_EQ(tqWriteWindowToFile(file.c_str(), -1, "ABCDE", "abc", reference_attributes, nullptr,
+                                  3, 4, 5, 1),
               0);
     char texts[2][16], attributes[2][16];
     unsigned char x = 0, y = 0, width = 0, height = 0;
@@ -206,7 +207,8 @@ TEST_F(SnapFiles, IndexGrowsBy512AndEarlierScreensStay) {
     EXPECT_EQ(u16_at(bytes, 23), 1024);
     // Entries 513..1023 are empty.
     EXPECT_EQ(bytes.substr(25 + 4 * 513, 4 * 511), std::string(4 * 511, '\xFF'));
-    for (int k = 0; k <= 512; ++k) ASSERT_EQ(ReadReference(file, static_cast<short>(k)), text_of(k));
+    for (int k = 0; k <= 512; ++k)
+        ASSERT_EQ(ReadReference(file, static_cast<short>(k)), text_of(k));
     EXPECT_EQ(tqGetNextValidScreenNum(file.c_str(), 511), 512);
     EXPECT_EQ(tqGetNextValidScreenNum(file.c_str(), 512), -1);
     EXPECT_EQ(Write(file, -1, "next"), 513);
@@ -267,8 +269,8 @@ TEST_F(SnapFiles, DamagedFilesGiveTheirError) {
         {"index size above 32256", SnapBytes::header(512).bytes.replace(23, 2, "\x01\x7E"),
          Op::kWriteNew, 0, -1, 1054},
         {"index cut short", SnapBytes::header(512).bytes.substr(0, 1000), Op::kRead, 0, -1, 1057},
-        {"index cut short, new screen", SnapBytes::header(512).bytes.substr(0, 1000),
-         Op::kWriteNew, 0, -1, 1057},
+        {"index cut short, new screen", SnapBytes::header(512).bytes.substr(0, 1000), Op::kWriteNew,
+         0, -1, 1057},
         {"entry beyond the end of the file", with_record(512, {5000}, 4), Op::kRead, 0, -1, 1055},
         {"negative entry", with_record(512, {-7}, 4), Op::kRead, 0, -1, 1055},
         {"negative block length", with_record(512, {0}, -4), Op::kRead, 0, -1, 1056},
@@ -282,8 +284,8 @@ TEST_F(SnapFiles, DamagedFilesGiveTheirError) {
         {"delete beyond the index", with_record(512, {0}, 4), Op::kDelete, 512, -1, 1055},
         {"delete a negative number", with_record(512, {0}, 4), Op::kDelete, -1, -1, 1055},
         // Entry 1 points inside record 0's blocks, where the zero bytes read as a length of 0.
-        {"record reaching into the next one", with_record(512, {0, 10}, 4, 4, '\0'),
-         Op::kWriteAt, 0, -1, 1054},
+        {"record reaching into the next one", with_record(512, {0, 10}, 4, 4, '\0'), Op::kWriteAt,
+         0, -1, 1054},
         {"record reached into by the one before", with_record(512, {0, 10}, 4, 4, '\0'),
          Op::kWriteEmptyAt, 1, -1, 1054},
         {"two entries on one record", with_record(512, {0, 0}, 4), Op::kWriteAt, 1, -1, 1054},
@@ -296,12 +298,24 @@ TEST_F(SnapFiles, DamagedFilesGiveTheirError) {
         tqSetErrno(0);
         short result = 0;
         switch (c.op) {
-            case Op::kRead: result = static_cast<short>(ReadReference(file, c.number) == "<failed>" ? -1 : 0); break;
-            case Op::kWriteNew: result = Write(file, -1, "abcd"); break;
-            case Op::kWriteAt: result = Write(file, c.number, "abcd"); break;
-            case Op::kWriteEmptyAt: result = Write(file, c.number, ""); break;
-            case Op::kDelete: result = tqDeleteScreen(file.c_str(), c.number); break;
-            case Op::kNext: result = tqGetNextValidScreenNum(file.c_str(), c.number); break;
+            case Op::kRead:
+                result = static_cast<short>(ReadReference(file, c.number) == "<failed>" ? -1 : 0);
+                break;
+            case Op::kWriteNew:
+                result = Write(file, -1, "abcd");
+                break;
+            case Op::kWriteAt:
+                result = Write(file, c.number, "abcd");
+                break;
+            case Op::kWriteEmptyAt:
+                result = Write(file, c.number, "");
+                break;
+            case Op::kDelete:
+                result = tqDeleteScreen(file.c_str(), c.number);
+                break;
+            case Op::kNext:
+                result = tqGetNextValidScreenNum(file.c_str(), c.number);
+                break;
         }
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(tqGetErrno(), c.error) << Errors();

@@ -17,14 +17,22 @@ namespace {
 
 const char *fault_text(snap::Fault fault) {
     switch (fault) {
-        case snap::Fault::kNotSnapFile: return "not a snap file (or its records overlap)";
-        case snap::Fault::kNoScreen: return "no such screen";
-        case snap::Fault::kTooLong: return "a record has a negative length";
-        case snap::Fault::kRead: return "the file ends inside its index or a record";
-        case snap::Fault::kSeek: return "cannot find the file's size";
-        case snap::Fault::kWrite: return "cannot write the file";
-        case snap::Fault::kFull: return "every screen number is in use";
-        case snap::Fault::kNone: break;
+        case snap::Fault::kNotSnapFile:
+            return "not a snap file (or its records overlap)";
+        case snap::Fault::kNoScreen:
+            return "no such screen";
+        case snap::Fault::kTooLong:
+            return "a record has a negative length";
+        case snap::Fault::kRead:
+            return "the file ends inside its index or a record";
+        case snap::Fault::kSeek:
+            return "cannot find the file's size";
+        case snap::Fault::kWrite:
+            return "cannot write the file";
+        case snap::Fault::kFull:
+            return "every screen number is in use";
+        case snap::Fault::kNone:
+            break;
     }
     return "unknown problem";
 }
@@ -39,9 +47,9 @@ struct Record {
     unsigned columns() const { return head.width ? head.width : 80; }
     unsigned rows() const {
         if (head.width && head.height) return head.height;
-        const auto text = std::find(blocks[snap::kReferenceText].begin(),
-                                    blocks[snap::kReferenceText].end(), 0) -
-                          blocks[snap::kReferenceText].begin();
+        const auto text =
+            std::find(blocks[snap::kReferenceText].begin(), blocks[snap::kReferenceText].end(), 0) -
+            blocks[snap::kReferenceText].begin();
         return static_cast<unsigned>((text + columns() - 1) / columns());
     }
     // Bytes a cell in the attribute blocks: the block length over the cells when that is 2
@@ -74,7 +82,9 @@ class SnapReader {
     bool ok() const { return fd_.valid(); }
     const snap::SnapIndex &index() const { return index_; }
 
+    // The record, or nothing (said on the error output) when the file or the record is bad.
     std::optional<Record> record(int number) {
+        if (!ok()) return std::nullopt;
         snap::RecordPlace place;
         if (snap::Fault f = snap::locate(fd_.get(), index_, number, place);
             f != snap::Fault::kNone) {
@@ -86,7 +96,8 @@ class SnapReader {
         for (int b = 0; b < snap::kBlockCount; ++b) {
             auto &block = record.blocks[static_cast<std::size_t>(b)];
             block.assign(static_cast<std::size_t>(place.head.length), 0);
-            if (snap::Fault f = snap::read_block(fd_.get(), place, static_cast<snap::Block>(b), block);
+            if (snap::Fault f =
+                    snap::read_block(fd_.get(), place, static_cast<snap::Block>(b), block);
                 f != snap::Fault::kNone) {
                 complain(f, number);
                 return std::nullopt;
@@ -113,7 +124,8 @@ class SnapReader {
   private:
     void complain(snap::Fault fault, int number = -1) {
         if (number >= 0)
-            std::fprintf(err_, "tqsnap: %s: screen %d: %s\n", file_.c_str(), number, fault_text(fault));
+            std::fprintf(err_, "tqsnap: %s: screen %d: %s\n", file_.c_str(), number,
+                         fault_text(fault));
         else
             std::fprintf(err_, "tqsnap: %s: %s\n", file_.c_str(), fault_text(fault));
     }
@@ -136,7 +148,9 @@ snap::ScreenPair pair_of(const Record &record, bool attributes) {
     return pair;
 }
 
-void put(std::FILE *out, const std::string &text) { std::fwrite(text.data(), 1, text.size(), out); }
+void put(std::FILE *out, const std::string &text) {
+    std::fwrite(text.data(), 1, text.size(), out);
+}
 
 }  // namespace
 
@@ -157,29 +171,27 @@ int list_screens(const std::string &file, std::FILE *out, std::FILE *err) {
                                  ? "same"
                                  : "differs";
         std::fprintf(out, "%6d  %-3u  %-3u  %-5u %-6u  %-5d  %s\n", k, record->head.x,
-                     record->head.y, record->head.width, record->head.height,
-                     record->head.length, actual);
+                     record->head.y, record->head.width, record->head.height, record->head.length,
+                     actual);
     }
     return status;
 }
 
-int show_screen(const std::string &file, int number, bool actual, std::FILE *out,
-                std::FILE *err) {
+int show_screen(const std::string &file, int number, bool actual, std::FILE *out, std::FILE *err) {
     SnapReader reader(file, false, err);
-    if (!reader.ok()) return kExitTrouble;
     auto record = reader.record(number);
     if (!record) return kExitTrouble;
     std::fprintf(out, "Screen %d of %s, %s, at column %u row %u:\n", number, file.c_str(),
                  actual ? "actual" : "reference", record->head.x, record->head.y);
-    put(out, snap::render_screen(record->columns(), record->rows(),
-                                 record->blocks[actual ? snap::kActualText : snap::kReferenceText]));
+    put(out,
+        snap::render_screen(record->columns(), record->rows(),
+                            record->blocks[actual ? snap::kActualText : snap::kReferenceText]));
     return kExitSame;
 }
 
 int diff_screen(const std::string &file, int number, bool attributes, std::FILE *out,
                 std::FILE *err) {
     SnapReader reader(file, false, err);
-    if (!reader.ok()) return kExitTrouble;
     auto record = reader.record(number);
     if (!record) return kExitTrouble;
     const snap::ScreenPair pair = pair_of(*record, attributes);
@@ -191,7 +203,6 @@ int diff_screen(const std::string &file, int number, bool attributes, std::FILE 
 
 int accept_screen(const std::string &file, int number, std::FILE *out, std::FILE *err) {
     SnapReader reader(file, true, err);
-    if (!reader.ok()) return kExitTrouble;
     auto record = reader.record(number);
     if (!record) return kExitTrouble;
     if (!record->has_actual()) {

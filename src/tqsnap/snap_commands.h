@@ -13,8 +13,7 @@ inline constexpr int kExitDiffers = 1;
 inline constexpr int kExitTrouble = 2;
 
 int list_screens(const std::string &file, std::FILE *out, std::FILE *err);
-int show_screen(const std::string &file, int number, bool actual, std::FILE *out,
-                std::FILE *err);
+int show_screen(const std::string &file, int number, bool actual, std::FILE *out, std::FILE *err);
 int diff_screen(const std::string &file, int number, bool attributes, std::FILE *out,
                 std::FILE *err);
 int accept_screen(const std::string &file, int number, std::FILE *out, std::FILE *err);

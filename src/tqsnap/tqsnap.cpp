@@ -48,21 +48,45 @@ int main(int argc, char **argv) {
     bool actual = false, attributes = false;
     enum { kAcceptOption = 256 };
     const option options[] = {
-        {"list", no_argument, nullptr, 'l'},          {"show", required_argument, nullptr, 's'},
-        {"actual", no_argument, nullptr, 'a'},        {"diff", required_argument, nullptr, 'd'},
-        {"attributes", no_argument, nullptr, 'A'},    {"accept", required_argument, nullptr, kAcceptOption},
-        {"help", no_argument, nullptr, 'h'},          {nullptr, 0, nullptr, 0},
+        {"list", no_argument, nullptr, 'l'},
+        {"show", required_argument, nullptr, 's'},
+        {"actual", no_argument, nullptr, 'a'},
+        {"diff", required_argument, nullptr, 'd'},
+        {"attributes", no_argument, nullptr, 'A'},
+        {"accept", required_argument, nullptr, kAcceptOption},
+        {"help", no_argument, nullptr, 'h'},
+        {nullptr, 0, nullptr, 0},
     };
     for (int c; (c = getopt_long(argc, argv, "ls:ad:Ah", options, nullptr)) != -1;) {
         switch (c) {
-            case 'l': command = Command::kList; ++commands; break;
-            case 's': command = Command::kShow; ++commands; break;
-            case 'd': command = Command::kDiff; ++commands; break;
-            case kAcceptOption: command = Command::kAccept; ++commands; break;
-            case 'a': actual = true; break;
-            case 'A': attributes = true; break;
-            case 'h': std::fputs(kHelp, stdout); return kExitSame;
-            default: std::fputs(kHelp, stderr); return kExitTrouble;
+            case 'l':
+                command = Command::kList;
+                ++commands;
+                break;
+            case 's':
+                command = Command::kShow;
+                ++commands;
+                break;
+            case 'd':
+                command = Command::kDiff;
+                ++commands;
+                break;
+            case kAcceptOption:
+                command = Command::kAccept;
+                ++commands;
+                break;
+            case 'a':
+                actual = true;
+                break;
+            case 'A':
+                attributes = true;
+                break;
+            case 'h':
+                std::fputs(kHelp, stdout);
+                return kExitSame;
+            default:
+                std::fputs(kHelp, stderr);
+                return kExitTrouble;
         }
         if ((c == 's' || c == 'd' || c == kAcceptOption) && !parse_number(optarg, number)) {
             std::fprintf(stderr, "tqsnap: %s is not a screen number\n", optarg);
@@ -75,10 +99,14 @@ int main(int argc, char **argv) {
     }
     const std::string file = argv[optind];
     switch (command) {
-        case Command::kList: return list_screens(file, stdout, stderr);
-        case Command::kShow: return show_screen(file, number, actual, stdout, stderr);
-        case Command::kDiff: return diff_screen(file, number, attributes, stdout, stderr);
-        case Command::kAccept: return accept_screen(file, number, stdout, stderr);
+        case Command::kList:
+            return list_screens(file, stdout, stderr);
+        case Command::kShow:
+            return show_screen(file, number, actual, stdout, stderr);
+        case Command::kDiff:
+            return diff_screen(file, number, attributes, stdout, stderr);
+        case Command::kAccept:
+            return accept_screen(file, number, stdout, stderr);
     }
     return kExitTrouble;
 }

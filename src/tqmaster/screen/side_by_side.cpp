@@ -13,15 +13,16 @@ std::uint8_t byte_at(std::span<const std::uint8_t> bytes, std::size_t index) {
     return index < bytes.size() ? bytes[index] : 0;
 }
 
-std::uint32_t attribute_at(std::span<const std::uint8_t> bytes, std::size_t cell,
-                           unsigned width) {
+std::uint32_t attribute_at(std::span<const std::uint8_t> bytes, std::size_t cell, unsigned width) {
     std::uint32_t value = 0;
     for (unsigned b = 0; b < width; ++b)
         value |= std::uint32_t{byte_at(bytes, cell * width + b)} << (8 * b);
     return value;
 }
 
-char shown(std::uint8_t byte) { return byte >= 0x20 && byte < 0x7F ? static_cast<char>(byte) : '.'; }
+char shown(std::uint8_t byte) {
+    return byte >= 0x20 && byte < 0x7F ? static_cast<char>(byte) : '.';
+}
 
 enum class Mark { kSame, kText, kAttribute };
 
@@ -42,7 +43,9 @@ std::string row_text(std::span<const std::uint8_t> text, std::size_t first, unsi
     return out;
 }
 
-std::string border(unsigned columns) { return "+" + std::string(columns, '-') + "+"; }
+std::string border(unsigned columns) {
+    return "+" + std::string(columns, '-') + "+";
+}
 
 std::string row_label(unsigned row, bool differs) {
     char label[16];
@@ -73,9 +76,14 @@ DifferenceCount count_differences(const ScreenPair &pair) {
     const std::size_t cells = std::size_t{pair.columns} * pair.rows;
     for (std::size_t cell = 0; cell < cells; ++cell) {
         switch (mark_of(pair, cell)) {
-            case Mark::kText: ++count.text; break;
-            case Mark::kAttribute: ++count.attributes; break;
-            case Mark::kSame: break;
+            case Mark::kText:
+                ++count.text;
+                break;
+            case Mark::kAttribute:
+                ++count.attributes;
+                break;
+            case Mark::kSame:
+                break;
         }
     }
     return count;
@@ -84,7 +92,8 @@ DifferenceCount count_differences(const ScreenPair &pair) {
 std::string render_screen(unsigned columns, unsigned rows, std::span<const std::uint8_t> text) {
     std::string out = "      " + border(columns) + "\n";
     for (unsigned r = 0; r < rows; ++r)
-        out += row_label(r, false) + "|" + row_text(text, std::size_t{r} * columns, columns) + "|\n";
+        out +=
+            row_label(r, false) + "|" + row_text(text, std::size_t{r} * columns, columns) + "|\n";
     out += "      " + border(columns) + "\n";
     return out;
 }
@@ -95,12 +104,13 @@ std::string render_side_by_side(const ScreenPair &pair, std::string_view title) 
     std::string out(title);
     out += "\n";
     out += std::to_string(count.total()) + " of " +
-           std::to_string(std::size_t{columns} * pair.rows) + " cells differ: " +
-           std::to_string(count.text) + " in the character, " + std::to_string(count.attributes) +
-           " in the attribute alone" + (pair.attribute_width ? "" : " (attributes not compared)") +
-           ".\n";
-    out += "A '?' in the expected screen matches any character. Rows marked * differ; under "
-           "them ^ marks a differing character, ~ a differing attribute.\n\n";
+           std::to_string(std::size_t{columns} * pair.rows) +
+           " cells differ: " + std::to_string(count.text) + " in the character, " +
+           std::to_string(count.attributes) + " in the attribute alone" +
+           (pair.attribute_width ? "" : " (attributes not compared)") + ".\n";
+    out +=
+        "A '?' in the expected screen matches any character. Rows marked * differ; under "
+        "them ^ marks a differing character, ~ a differing attribute.\n\n";
     const std::string gap = "   ";
     std::string heading = "      expected";
     heading.resize(6 + columns + 2 + gap.size(), ' ');
@@ -128,13 +138,11 @@ std::string render_side_by_side(const ScreenPair &pair, std::string_view title) 
     for (std::size_t cell = 0; cell < cells && listed < kListedCells; ++cell) {
         if (mark_of(pair, cell) == Mark::kSame) continue;
         ++listed;
-        out += "  " + std::to_string(cell / columns) + ", " + std::to_string(cell % columns) +
-               ": " +
-               cell_bytes(pair.expected_text, pair.expected_attributes, cell,
-                          pair.attribute_width) +
-               " / " +
-               cell_bytes(pair.actual_text, pair.actual_attributes, cell, pair.attribute_width) +
-               "\n";
+        out +=
+            "  " + std::to_string(cell / columns) + ", " + std::to_string(cell % columns) + ": " +
+            cell_bytes(pair.expected_text, pair.expected_attributes, cell, pair.attribute_width) +
+            " / " +
+            cell_bytes(pair.actual_text, pair.actual_attributes, cell, pair.attribute_width) + "\n";
     }
     if (count.total() > listed)
         out += "  ... and " + std::to_string(count.total() - listed) + " more\n";

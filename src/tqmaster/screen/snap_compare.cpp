@@ -50,8 +50,8 @@ bool attributes_match(const StoredReference &reference, const std::vector<std::u
 }
 
 // Steps 1 to 3 over `cells` cells of the given text and attributes.
-CompareResult compare_cells(const char *name, int number, bool attributes,
-                            std::size_t buffer_cells, const std::vector<char> &text,
+CompareResult compare_cells(const char *name, int number, bool attributes, std::size_t buffer_cells,
+                            const std::vector<char> &text,
                             const std::vector<std::uint8_t> &attribute_bytes, std::size_t cells,
                             Comparison &comparison) {
     const unsigned width = master().screen.attribute_width;
@@ -89,8 +89,7 @@ short report_mismatch(int message_number, const char *name, int number, bool qui
                       const std::string &difference) {
     set_comparison_failed(true);
     log_error_message(false, message_number, {number, name ? name : "", difference.c_str()});
-    master().reporting.error_number =
-        message_number == 125 ? kScreenMismatch : kWindowMismatch;
+    master().reporting.error_number = message_number == 125 ? kScreenMismatch : kWindowMismatch;
     if (quit) tqMasterQuit(1);
     return 0;
 }
@@ -149,9 +148,8 @@ std::string write_difference_file(const char *name, int number, const Comparison
     pair.actual_text = comparison.actual_text;
     pair.expected_attributes = comparison.reference.attributes;
     pair.actual_attributes = comparison.actual_attributes;
-    const std::string title = (comparison.window ? "Window " : "Screen ") +
-                              std::to_string(number) + " of snap file " + snap_name +
-                              " (expected) beside the " +
+    const std::string title = (comparison.window ? "Window " : "Screen ") + std::to_string(number) +
+                              " of snap file " + snap_name + " (expected) beside the " +
                               (comparison.window ? "defined window" : "current screen") +
                               " (actual)";
     const std::string text = snap::render_side_by_side(pair, title);

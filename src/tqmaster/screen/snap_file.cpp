@@ -27,14 +27,22 @@ struct FaultReport {
 
 FaultReport report_of(snap::Fault fault) {
     switch (fault) {
-        case snap::Fault::kNotSnapFile: return {83, 1054};
-        case snap::Fault::kNoScreen: return {145, 1055};
-        case snap::Fault::kTooLong: return {87, 1056};
-        case snap::Fault::kRead: return {117, 1057};
-        case snap::Fault::kSeek: return {116, 1058};
-        case snap::Fault::kWrite: return {114, 1059};
-        case snap::Fault::kFull: return {kMessageFull, kErrorFull};
-        case snap::Fault::kNone: break;
+        case snap::Fault::kNotSnapFile:
+            return {83, 1054};
+        case snap::Fault::kNoScreen:
+            return {145, 1055};
+        case snap::Fault::kTooLong:
+            return {87, 1056};
+        case snap::Fault::kRead:
+            return {117, 1057};
+        case snap::Fault::kSeek:
+            return {116, 1058};
+        case snap::Fault::kWrite:
+            return {114, 1059};
+        case snap::Fault::kFull:
+            return {kMessageFull, kErrorFull};
+        case snap::Fault::kNone:
+            break;
     }
     return {117, 1057};
 }
@@ -48,10 +56,29 @@ short open_index(const char *name, int &fd, snap::SnapIndex &index) {
     return 0;
 }
 
-std::size_t text_length(const char *text) { return text ? std::strlen(text) : 0; }
+// An open snap file's index and one of its records, found by number.
+struct FoundRecord {
+    int fd = -1;
+    snap::SnapIndex index;
+    snap::RecordPlace place;
+};
+
+// Opens the file, reads its index and locates record `number`; -1 after the report.
+short find_record(const char *name, int number, FoundRecord &found) {
+    if (open_index(name, found.fd, found.index) != 0) return -1;
+    if (snap::Fault f = snap::locate(found.fd, found.index, number, found.place);
+        f != snap::Fault::kNone)
+        return report_snap_fault(f, name, number);
+    return 0;
+}
+
+std::size_t text_length(const char *text) {
+    return text ? std::strlen(text) : 0;
+}
 
 snap::BlockData text_block(const char *text, std::size_t length) {
-    return {reinterpret_cast<const std::uint8_t *>(text), text ? std::min(text_length(text), length) : 0};
+    return {reinterpret_cast<const std::uint8_t *>(text),
+            text ? std::min(text_length(text), length) : 0};
 }
 
 snap::BlockData attribute_block(const unsigned char *attributes, std::size_t length) {
@@ -159,12 +186,10 @@ short report_snap_fault(snap::Fault fault, const char *name, int number) {
 
 short read_reference(const char *name, int number, std::size_t buffer_size,
                      StoredReference &reference) {
-    int fd = -1;
-    snap::SnapIndex index;
-    if (open_index(name, fd, index) != 0) return -1;
-    snap::RecordPlace place;
-    if (snap::Fault f = snap::locate(fd, index, number, place); f != snap::Fault::kNone)
-        return report_snap_fault(f, name, number);
+    FoundRecord found;
+    if (find_record(name, number, found) != 0) return -1;
+    const int fd = found.fd;
+    const snap::RecordPlace &place = found.place;
     if (static_cast<std::size_t>(place.head.length) >= buffer_size)
         return report_snap_fault(snap::Fault::kTooLong, name, number);
     reference.head = place.head;
@@ -178,18 +203,14 @@ short read_reference(const char *name, int number, std::size_t buffer_size,
     return 0;
 }
 
-short store_actual(const char *name, int number, snap::BlockData text,
-                   snap::BlockData attributes) {
-    int fd = -1;
-    snap::SnapIndex index;
-    if (open_index(name, fd, index) != 0) return -1;
-    snap::RecordPlace place;
-    if (snap::Fault f = snap::locate(fd, index, number, place); f != snap::Fault::kNone)
-        return report_snap_fault(f, name, number);
+short store_actual(const char *name, int number, snap::BlockData text, snap::BlockData attributes) {
+    FoundRecord found;
+    if (find_record(name, number, found) != 0) return -1;
     snap::Blocks blocks{};
     blocks[snap::kActualText] = text;
     blocks[snap::kActualAttributes] = attributes;
-    if (snap::Fault f = snap::rewrite_blocks(fd, index, number, place, nullptr, blocks);
+    if (snap::Fault f =
+            snap::rewrite_blocks(found.fd, found.index, number, found.place, nullptr, blocks);
         f != snap::Fault::kNone)
         return report_snap_fault(f, name, number);
     return 0;
@@ -220,11 +241,10 @@ short tqCreateSnapFile(const char *file_name) {
     return 0;
 }
 
-short tqWriteWindowToFile(const char *file_name, short screen_number,
-                          const char *reference_text, const char *actual_text,
-                          const unsigned char *reference_attributes,
-                          const unsigned char *actual_attributes, unsigned char x,
-                          unsigned char y, unsigned char width, unsigned char height) {
+short tqWriteWindowToFile(const char *file_name, short screen_number, const char *reference_text,
+                          const char *actual_text, const unsigned char *reference_attributes,
+                          const unsigned char *actual_attributes, unsigned char x, unsigned char y,
+                          unsigned char width, unsigned char height) {
     tq::LibraryCall call;
     return tq::screen::write_record(file_name, screen_number, reference_text, actual_text,
                                     reference_attributes, actual_attributes,
@@ -236,12 +256,10 @@ short tqReadWindowFromFile(const char *file_name, short screen_number, char *ref
                            unsigned char *actual_attributes, int buffer_size, unsigned char *x,
                            unsigned char *y, unsigned char *width, unsigned char *height) {
     tq::LibraryCall call;
-    int fd = -1;
-    snap::SnapIndex index;
-    if (tq::screen::open_index(file_name, fd, index) != 0) return -1;
-    snap::RecordPlace place;
-    if (snap::Fault f = snap::locate(fd, index, screen_number, place); f != snap::Fault::kNone)
-        return tq::screen::report_snap_fault(f, file_name, screen_number);
+    tq::screen::FoundRecord found;
+    if (tq::screen::find_record(file_name, screen_number, found) != 0) return -1;
+    const int fd = found.fd;
+    const snap::RecordPlace &place = found.place;
     if (buffer_size <= place.head.length)
         return tq::screen::report_snap_fault(snap::Fault::kTooLong, file_name, screen_number);
     if (x) *x = place.head.x;
@@ -254,8 +272,7 @@ short tqReadWindowFromFile(const char *file_name, short screen_number, char *ref
     for (int b = 0; b < snap::kBlockCount; ++b) {
         if (!buffers[b]) continue;
         auto *out = static_cast<std::uint8_t *>(buffers[b]);
-        if (snap::Fault f =
-                snap::read_block(fd, place, static_cast<snap::Block>(b), {out, length});
+        if (snap::Fault f = snap::read_block(fd, place, static_cast<snap::Block>(b), {out, length});
             f != snap::Fault::kNone)
             return tq::screen::report_snap_fault(f, file_name, screen_number);
         out[length] = 0;

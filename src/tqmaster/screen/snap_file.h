@@ -37,7 +37,6 @@ short read_reference(const char *name, int number, std::size_t buffer_size,
 // Writes the actual text and attributes into the record of `number` in place, each cut or
 // zero-padded to the stored length; the head and the reference stay. 0, or -1 after the
 // report.
-short store_actual(const char *name, int number, snap::BlockData text,
-                   snap::BlockData attributes);
+short store_actual(const char *name, int number, snap::BlockData text, snap::BlockData attributes);
 
 }  // namespace tq::screen

@@ -7,37 +7,29 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <limits>
 
 #include "platform/net/byte_order.h"
+#include "tqmaster/screen/exact_transfer.h"
 
 namespace tq::snap {
 namespace {
 
 Fault read_exact(int fd, off_t offset, std::uint8_t *out, std::size_t count) {
-    while (count > 0) {
-        ssize_t n = ::pread(fd, out, count, offset);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return Fault::kRead;
-        out += n;
-        offset += n;
-        count -= static_cast<std::size_t>(n);
-    }
-    return Fault::kNone;
+    const bool whole = screen::transfer_exactly(
+        out, count, [&](std::uint8_t *at, std::size_t n, std::size_t done) {
+            return ::pread(fd, at, n, offset + static_cast<off_t>(done));
+        });
+    return whole ? Fault::kNone : Fault::kRead;
 }
 
 Fault write_exact(int fd, off_t offset, const std::uint8_t *bytes, std::size_t count) {
-    while (count > 0) {
-        ssize_t n = ::pwrite(fd, bytes, count, offset);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return Fault::kWrite;
-        bytes += n;
-        offset += n;
-        count -= static_cast<std::size_t>(n);
-    }
-    return Fault::kNone;
+    const bool whole = screen::transfer_exactly(
+        bytes, count, [&](const std::uint8_t *at, std::size_t n, std::size_t done) {
+            return ::pwrite(fd, at, n, offset + static_cast<off_t>(done));
+        });
+    return whole ? Fault::kNone : Fault::kWrite;
 }
 
 Fault file_size(int fd, off_t &size) {
@@ -89,8 +81,7 @@ Fault grow_index(int fd, SnapIndex &index) {
     if (Fault f = file_size(fd, size); f != Fault::kNone) return f;
     constexpr off_t kShift = 4 * kIndexStep;
     const std::vector<std::uint8_t> zeros(kShift, 0);
-    if (Fault f = write_exact(fd, size, zeros.data(), zeros.size()); f != Fault::kNone)
-        return f;
+    if (Fault f = write_exact(fd, size, zeros.data(), zeros.size()); f != Fault::kNone) return f;
     const off_t first = index.records_start();
     std::vector<std::uint8_t> chunk(64 * 1024);
     for (off_t end = size; end > first;) {
@@ -107,8 +98,7 @@ Fault grow_index(int fd, SnapIndex &index) {
 
 // A record written in place must stay clear of every other record: no other record may
 // start inside it, and the one starting nearest before it must end before it begins.
-Fault check_clear_of_others(int fd, const SnapIndex &index, int number,
-                            const RecordPlace &place) {
+Fault check_clear_of_others(int fd, const SnapIndex &index, int number, const RecordPlace &place) {
     const off_t start = place.start;
     const off_t end = place.end();
     off_t nearest_before = -1;
@@ -120,8 +110,7 @@ Fault check_clear_of_others(int fd, const SnapIndex &index, int number,
     }
     if (nearest_before >= 0) {
         std::uint8_t length_bytes[2];
-        if (Fault f = read_exact(fd, nearest_before, length_bytes, 2); f != Fault::kNone)
-            return f;
+        if (Fault f = read_exact(fd, nearest_before, length_bytes, 2); f != Fault::kNone) return f;
         const auto length = static_cast<std::int16_t>(net::load_le16(length_bytes));
         if (length < 0 || nearest_before + kRecordHeadSize + kBlockCount * off_t{length} > start)
             return Fault::kNotSnapFile;

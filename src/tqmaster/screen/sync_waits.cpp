@@ -16,7 +16,7 @@ namespace {
 
 struct SyncKind {
     bool window;
-    short mismatch_error;   // the comparison's "no match yet"
+    short mismatch_error;  // the comparison's "no match yet"
     int expiry_message;
     short expiry_error;
 };
@@ -47,9 +47,9 @@ short wait_for_sync(const SyncKind &kind, const char *name, short number, bool a
     };
     auto test = [&] {
         Comparison comparison;
-        CompareResult result = kind.window
-                                   ? compare_window_step(name, number, false, attributes, comparison)
-                                   : compare_screen_step(name, number, attributes, comparison);
+        CompareResult result =
+            kind.window ? compare_window_step(name, number, false, attributes, comparison)
+                        : compare_screen_step(name, number, attributes, comparison);
         if (result == CompareResult::kMatch) return Poll::kMet;
         if (result == CompareResult::kMismatch &&
             master().reporting.error_number == kind.mismatch_error) {
