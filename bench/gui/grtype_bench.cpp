@@ -1,8 +1,10 @@
 // Typing 250 characters into the order form's name box with grType and reading them back,
 // beside the same key events injected as hardware input with keybd_event, in alternating
-// rounds on one private desktop. Reported: characters per second of both paths, and how much
-// longer a grType call takes than the hardware path needs for the same text, before and after
-// taking off the library's own polling wait (one playback delay).
+// rounds on one private desktop. Reported: characters per second of both paths, and the time a
+// grType call adds around the application's own work: a watcher thread reads the box while the
+// call runs, so the call's start-up (until the first character shows) and its tail (from the
+// last character to the return) are seen apart from the typing itself; the tail holds the
+// library's polling wait of one playback delay, which is taken off.
 #include <benchmark/benchmark.h>
 #include <windows.h>
 #include <wyndrack.h>
@@ -10,7 +12,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/private_desktop.h"
@@ -27,6 +31,8 @@ HWND g_name_box = nullptr;
 std::string g_text;  // 250 characters of two key events each: the queue's 500 events
 std::vector<double> g_grtype_ms;
 std::vector<double> g_hardware_ms;
+std::vector<double> g_startup_ms;  // from the call to the first character shown
+std::vector<double> g_tail_ms;     // from the whole text shown to the return
 
 std::string name_box_text() {
     char text[512] = {};
@@ -58,14 +64,54 @@ double ms_since(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// Reads the box from its own thread while a call types: when the first character showed and
+// when the whole text was there.
+class Watcher {
+  public:
+    explicit Watcher(Clock::time_point start) : start_(start), thread_([this] { watch(); }) {}
+    ~Watcher() {
+        stop_ = true;
+        thread_.join();
+    }
+    double first_ms() const { return first_ms_; }
+    double complete_ms() const { return complete_ms_; }
+
+  private:
+    void watch() {
+        while (!stop_) {
+            const std::string text = name_box_text();
+            const double now = ms_since(start_);
+            if (!text.empty() && first_ms_ < 0) first_ms_ = now;
+            if (text == g_text) {
+                complete_ms_ = now;
+                return;
+            }
+        }
+    }
+    Clock::time_point start_;
+    std::atomic<bool> stop_{false};
+    std::atomic<double> first_ms_{-1}, complete_ms_{-1};
+    std::thread thread_;
+};
+
 void BM_GrType(benchmark::State& state) {
     for (auto _ : state) {
         clear_name_box();
         const auto start = Clock::now();
-        if (grType(nullptr, "%s", g_text.c_str()) != 0) return state.SkipWithError("grType failed");
-        const double elapsed = ms_since(start);
-        if (name_box_text() != g_text) return state.SkipWithError("typed text not read back");
+        double elapsed = 0, first = 0, complete = 0;
+        {
+            Watcher watcher(start);
+            if (grType(nullptr, "%s", g_text.c_str()) != 0) return state.SkipWithError("grType failed");
+            elapsed = ms_since(start);
+            while (watcher.complete_ms() < 0 && ms_since(start) < 10000) std::this_thread::yield();
+            first = watcher.first_ms();
+            complete = watcher.complete_ms();
+        }
+        if (name_box_text() != g_text || first < 0 || complete < 0)
+            return state.SkipWithError("typed text not read back");
         g_grtype_ms.push_back(elapsed);
+        g_startup_ms.push_back(first);
+        g_tail_ms.push_back(elapsed - complete);
     }
 }
 
@@ -86,6 +132,12 @@ void BM_HardwareKeys(benchmark::State& state) {
 
 double fastest(const std::vector<double>& v) {
     return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end());
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0.0;
+    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    return v[v.size() / 2];
 }
 
 }  // namespace
@@ -117,9 +169,15 @@ int main(int argc, char** argv) {
     std::printf("\nfastest of %d rounds, 250 characters (500 key events):\n", kRounds);
     std::printf("  grType       %8.2f ms  %8.0f chars/s\n", typed, typed > 0 ? 250e3 / typed : 0.0);
     std::printf("  keybd_event  %8.2f ms  %8.0f chars/s\n", injected, injected > 0 ? 250e3 / injected : 0.0);
-    std::printf("  grType beyond the hardware path: %.2f ms per call, %.2f ms after its polling wait "
-                "of one playback delay (%d ms)\n",
-                typed - injected, typed - injected - kPlaybackDelayMs, kPlaybackDelayMs);
+    std::printf("  grType start-up (call to first character shown): fastest %.2f ms, median %.2f ms\n",
+                fastest(g_startup_ms), median(g_startup_ms));
+    std::printf("  grType tail (whole text shown to return; holds the polling wait of up to one\n"
+                "  playback delay of %d ms plus one 10 ms idle sleep): median %.2f ms\n"
+                "  (the watcher is a process of its own on a busy desktop: single tails can show\n"
+                "  it late, so only the median is told)\n",
+                kPlaybackDelayMs, median(g_tail_ms));
+    std::printf("  grType beyond the hardware path for the same text: %.2f ms per call\n",
+                typed - injected);
     RemoveFilter();
     benchmark::Shutdown();
     return 0;
