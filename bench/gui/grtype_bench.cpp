@@ -173,7 +173,7 @@ int main(int argc, char** argv) {
                 fastest(g_startup_ms), median(g_startup_ms));
     std::printf("  grType tail (whole text shown to return; holds the polling wait of up to one\n"
                 "  playback delay of %d ms plus one 10 ms idle sleep): median %.2f ms\n"
-                "  (the watcher is a process of its own on a busy desktop: single tails can show\n"
+                "  (the watcher thread competes with the desktop for the CPU: single tails can show\n"
                 "  it late, so only the median is told)\n",
                 kPlaybackDelayMs, median(g_tail_ms));
     std::printf("  grType beyond the hardware path for the same text: %.2f ms per call\n",

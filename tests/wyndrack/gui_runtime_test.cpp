@@ -233,4 +233,28 @@ TEST(GuiRuntime, BaseResolutionScalesClientPointsButNotScreenPoints) {
         EXPECT_TRUE(contains(logged, line)) << line << "\n" << logged;
 }
 
+TEST(GuiRuntime, RemoteModeSendsReportsToTheAgentWindowAndKeepsRunning) {
+    PrivateDesktop desktop;
+    const auto received = desktop.file("received.txt"), config = desktop.file("logins.cfg");
+    tqtest::write_file(config.string(),
+                       "TEMPLATE Login user password\nLogin \"guest\" \"guest\"\nLogin \"admin\" \"s3cret\"\n");
+    auto& agent = desktop.start_app("wr_remote_mode", {"/c", config.string(), received.string()});
+    EXPECT_EQ(finish(agent), 0) << "the exit flag ends the process with the last code";
+    EXPECT_EQ(text_of(received),
+              "1029 log 1\n|\n"
+              "1030 error two|\n"
+              "1031 fatal three|\n"
+              "1029 table guest\n|\n"
+              "1029 next s3cret\n|\n"
+              "1029 missing null untouched\n|\n"
+              "1030 Template Nowhere is not defined|\n"
+              "1029 undefined null errno 1062\n|\n"
+              "1029 id WYNDRACKIDSTRING4\n|\n"
+              "1029 Program finished SUCCESSFULLY on " +
+                  text_of(received).substr(text_of(received).find("SUCCESSFULLY on ") + 16, 25) +
+                  "|\n"
+                  "1029 still running after the first quit\n|\n"
+                  "1029 still running after the second quit\n|\n");
+}
+
 }  // namespace
