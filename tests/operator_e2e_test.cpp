@@ -129,11 +129,21 @@ TEST_F(OperatorDay, ScanLockRunAndUnlockThreeAgents) {
     EXPECT_EQ(run.out.find("slave 2 "), std::string::npos) << run.out;
     EXPECT_EQ(tqtest::listed_slaves("OP*"), 1);
 
-    // Unlocking: both advertise again and the file is gone.
+    // Locking the third appends its row, without a second template line.
+    auto appended = scan({"OP*", "NODE.CFG", "546", "1"});
+    EXPECT_EQ(appended.exit_status, 0) << appended.out << appended.err;
+    EXPECT_NE(appended.out.find("Locked 1 Slave(s)\n"), std::string::npos) << appended.out;
+    const std::string appended_file = tqtest::read_file(dir / "NODE.CFG");
+    EXPECT_EQ(appended_file.rfind(node_file, 0), 0u) << appended_file;
+    EXPECT_EQ(std::count(appended_file.begin(), appended_file.end(), '\n'), 4) << appended_file;
+    EXPECT_EQ(appended_file.find("\nTEMPLATE"), std::string::npos) << appended_file;
+    EXPECT_TRUE(tqtest::wait_until([] { return tqtest::listed_slaves("OP*") == 0; }, 20s));
+
+    // Unlocking: all three advertise again and the file is gone.
     auto unlocked = scan({"/U"});
     EXPECT_EQ(unlocked.exit_status, 0) << unlocked.out << unlocked.err;
     EXPECT_NE(unlocked.out.find("\nUnlocking Slaves...\n\tTurn ON SAP for "), std::string::npos);
-    EXPECT_NE(unlocked.out.find("Unlocked 2 Slave(s)\n"), std::string::npos) << unlocked.out;
+    EXPECT_NE(unlocked.out.find("Unlocked 3 Slave(s)\n"), std::string::npos) << unlocked.out;
     EXPECT_FALSE(exists("NODE.CFG"));
     EXPECT_TRUE(tqtest::wait_until([] { return tqtest::listed_slaves("OP*") == 3; }, 20s));
 
