@@ -1,6 +1,6 @@
 // Every export's fixed ordinal: the remote agent calls the gr functions by these numbers,
 // which the remote proxy library shares. Exports outside the shared list take ordinals from
-// 300 on.
+// 300 on; the config-table family follows the library's own functions.
 #include <windows.h>
 
 W32_EXPORT_ORDINALS(
@@ -39,4 +39,23 @@ W32_EXPORT_ORDINALS(
     {325, "grGetChildWindow"}, {326, "grChildWindowExists"}, {327, "grGetRelatedWindowWithinTask"},
     {328, "grGetIndex"}, {329, "grGetWindowTextLen"}, {330, "grGetClassLen"},
     {331, "grIsValidWindow"}, {332, "grGetWindowTask"},
-    {333, "tqSetupConfigTable"});
+    {333, "tqSetupConfigTable"},
+    {334, "tqGetConfigFileName"}, {335, "GetTemplate"}, {336, "GetTemplateFieldName"},
+    {337, "GetTemplatePos"}, {338, "SetTemplatePos"},
+    {340, "tqGetNumberOfRows"}, {341, "tqTryToSwitchConfigFile"}, {342, "tqSwitchConfigFile"},
+    {343, "tqGetFirstTableData"}, {344, "tqTryToGetFirstTableData"}, {345, "tqGetFirstData"},
+    {346, "tqTryToGetFirstData"}, {347, "tqGetLastTableData"},
+    {348, "tqTryToGetLastTableData"}, {349, "tqGetLastData"}, {350, "tqTryToGetLastData"},
+    {351, "tqGetNextTableData"}, {352, "tqTryToGetNextTableData"}, {353, "tqGetNextData"},
+    {354, "tqTryToGetNextData"}, {355, "tqGetPrevTableData"}, {356, "tqTryToGetPrevTableData"},
+    {357, "tqGetPrevData"}, {358, "tqTryToGetPrevData"}, {359, "tqGetCurrentTableData"},
+    {360, "tqTryToGetCurrentTableData"}, {361, "tqGetCurrentData"},
+    {362, "tqTryToGetCurrentData"}, {363, "tqGetCurrentTableDataBySub"},
+    {364, "tqTryToGetCurrentTableDataBySub"}, {365, "tqGetCurrentDataBySub"},
+    {366, "tqTryToGetCurrentDataBySub"}, {367, "tqGetSpecificTableData"},
+    {368, "tqTryToGetSpecificTableData"}, {369, "tqGetSpecificData"},
+    {370, "tqTryToGetSpecificData"}, {371, "tqGetNextSpecificTableData"},
+    {372, "tqTryToGetNextSpecificTableData"}, {373, "tqGetNextSpecificData"},
+    {374, "tqTryToGetNextSpecificData"}, {375, "tqGetPrevSpecificTableData"},
+    {376, "tqTryToGetPrevSpecificTableData"}, {377, "tqGetPrevSpecificData"},
+    {378, "tqTryToGetPrevSpecificData"});

@@ -31,22 +31,17 @@ StartOptions read_start_options(const std::vector<const char*>& words) {
             options.config_file = option_value(words, i);
         } else if (is_option(word, 'd')) {
             options.delete_old_files = true;
-        } else if (is_option(word, 'e')) {
-            if (error_named) {
-                options.duplicate_error = 1035;
-                options.duplicate_message = "You may only specify one error log";
+        } else if (is_option(word, 'e') || is_option(word, 'l')) {
+            const bool error = is_option(word, 'e');
+            bool& named = error ? error_named : log_named;
+            if (named) {
+                options.duplicate_error = error ? 1035 : 1037;
+                options.duplicate_message = error ? "You may only specify one error log"
+                                                  : "You may only specify one log file";
                 return options;
             }
-            error_named = true;
-            options.error_file = option_value(words, i);
-        } else if (is_option(word, 'l')) {
-            if (log_named) {
-                options.duplicate_error = 1037;
-                options.duplicate_message = "You may only specify one log file";
-                return options;
-            }
-            log_named = true;
-            options.log_file = option_value(words, i);
+            named = true;
+            (error ? options.error_file : options.log_file) = option_value(words, i);
         } else if (is_option(word, 'q')) {
             options.quit_at_end = true;
         } else if (is_option(word, 'v')) {

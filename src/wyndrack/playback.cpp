@@ -27,6 +27,13 @@ void play_with(HOOKPROC hook, const char* failure_format, bool with_code) {
     while (!pb.finished) grSwitchProcess();
 }
 
+// The codes both playback hooks answer alike: modal-state changes are acknowledged, anything
+// else goes to the next hook.
+LRESULT other_code(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HC_SYSMODALON || code == HC_SYSMODALOFF) return 0;
+    return CallNextHookEx(state().hook, code, wParam, lParam);
+}
+
 void end_playback() {
     PlaybackState& pb = state();
     if (HHOOK hook = pb.hook.exchange(nullptr)) UnhookWindowsHookEx(hook);
@@ -84,11 +91,8 @@ LRESULT JournalPlaybackHook(int code, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     }
-    case HC_SYSMODALON:
-    case HC_SYSMODALOFF:
-        return 0;
     default:
-        return CallNextHookEx(pb.hook, code, wParam, lParam);
+        return other_code(code, wParam, lParam);
     }
 }
 
@@ -109,11 +113,8 @@ LRESULT JournalMouseHook(int code, WPARAM wParam, LPARAM lParam) {
     case HC_SKIP:
         if (pb.mouse.skip()) end_playback();
         return 0;
-    case HC_SYSMODALON:
-    case HC_SYSMODALOFF:
-        return 0;
     default:
-        return CallNextHookEx(pb.hook, code, wParam, lParam);
+        return other_code(code, wParam, lParam);
     }
 }
 

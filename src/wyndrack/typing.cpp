@@ -66,21 +66,17 @@ using namespace wr;
 
 extern "C" {
 
-short grType(const char* window_text_wanted, const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    short result = type_formatted(window_text_wanted, format, args);
-    va_end(args);
-    return result;
-}
-
-short _grType(const char* window_text_wanted, const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    short result = type_formatted(window_text_wanted, format, args);
-    va_end(args);
-    return result;
-}
+#define WR_TYPE_FUNCTION(name)                                                                \
+    short name(const char* window_text_wanted, const char* format, ...) {                     \
+        va_list args;                                                                         \
+        va_start(args, format);                                                               \
+        short result = type_formatted(window_text_wanted, format, args);                      \
+        va_end(args);                                                                         \
+        return result;                                                                        \
+    }
+WR_TYPE_FUNCTION(grType)
+WR_TYPE_FUNCTION(_grType)
+#undef WR_TYPE_FUNCTION
 
 short grShiftTypeInt(const char* window_text_wanted, short shift_state, short code) {
     if (given(window_text_wanted) &&
