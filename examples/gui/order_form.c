@@ -121,6 +121,9 @@ static void play_mouse_scripts(void) {
                  scripts[i].logged);
         check(log_has(keys_log, scripts[i].logged), what);
     }
+    /* A hit-test area: the first point of the logger's frame that is in its caption. */
+    check(grWindowAreaMouse(NULL, "DemoKeys", KEYS, 0, 13, HTCAPTION) == 0, "mouse to the caption");
+    check(log_has(keys_log, "hit=HTCAPTION(2)"), "the logger saw the pointer on its caption");
     /* A drag glides in 10-pixel steps from press to release. */
     grClientDrag(KEYS, NULL, NULL, 1, LEFT_BUTTON, 40, 40, 65, 45);
     check(log_has(keys_log, "WM_LBUTTONDOWN x=40 y=40"), "left drag pressed at the start");
