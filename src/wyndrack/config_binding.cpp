@@ -22,7 +22,9 @@ void log(int number, MessageArgs args) {
 short fail(short error_number) { return wr::fail_with_error(error_number); }
 int argc() { return tqGetArgc(); }
 const char* argv(int index) { return tqGetArgv(static_cast<short>(index)); }
-const char* config_keyword() { return "/CONFIG"; }
+// Not "/CONFIG": the library's own options are read over their first two characters, and
+// "/C..." is its config-file option.
+const char* config_keyword() { return "/XCONFIG"; }
 
 }  // namespace
 
