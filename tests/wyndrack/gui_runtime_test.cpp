@@ -136,6 +136,22 @@ TEST(GuiRuntime, SecondErrorFileOptionRefusesToStart) {
     EXPECT_EQ(text_of(log), "") << "the test never started";
 }
 
+TEST(GuiRuntime, DeleteOptionStartsFreshFilesAndOtherwiseTheyGrow) {
+    PrivateDesktop desktop;
+    const auto log = desktop.file("run.log"), errors = desktop.file("errors.log");
+    for (bool fresh : {true, false}) {
+        tqtest::write_file(log.string(), "old log line\r\n");
+        tqtest::write_file(errors.string(), "old error line\r\n");
+        std::vector<std::string> args{"/l", log.string(), "/e", errors.string(), "2"};
+        if (fresh) args.insert(args.begin(), "/DELETE");
+        auto& test = desktop.start_app("wr_missing_window", args);
+        EXPECT_EQ(finish(test), 3);
+        EXPECT_EQ(text_of(log).starts_with("Began program "), fresh) << text_of(log);
+        EXPECT_EQ(text_of(errors).starts_with("There is no window"), fresh) << text_of(errors);
+        EXPECT_TRUE(contains(text_of(errors), kMissingWindowError));
+    }
+}
+
 TEST(GuiRuntime, RefusesToStartWhileTheRecorderRuns) {
     PrivateDesktop desktop;
     WNDCLASS wc{};
