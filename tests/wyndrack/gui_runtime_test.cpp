@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/child_process.h"
 #include "support/file_text.h"
 #include "support/private_desktop.h"
 
@@ -78,8 +79,13 @@ TEST_P(MissingWindow, FailsAfterTheTimeOutAsTheErrorModeSays) {
     if (c.box_shown) {
         HWND box = desktop.wait_for_window("#32770", "Fatal Error", 30s);
         ASSERT_NE(box, nullptr);
-        const auto shown = desktop.ctl({"msgboxes"});
-        EXPECT_TRUE(contains(shown.out, std::string("Fatal Error\t") + kMissingWindowError)) << shown.out;
+        // The desktop notes a box once it is shown, which may follow its window by a moment.
+        std::string shown;
+        EXPECT_TRUE(tqtest::wait_until([&] {
+            shown = desktop.ctl({"msgboxes"}).out;
+            return contains(shown, std::string("Fatal Error\t") + kMissingWindowError);
+        }))
+            << shown;
         SendMessage(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
     }
     EXPECT_EQ(finish(test), c.exit_code);
@@ -165,8 +171,10 @@ TEST(GuiRuntime, RefusesToStartWhileTheRecorderRuns) {
     auto& test = desktop.start_app("wr_hot_key_wait", {"/l", log.string()});
     HWND box = desktop.wait_for_window("#32770", "Error", 30s);
     ASSERT_NE(box, nullptr);
-    EXPECT_TRUE(contains(desktop.ctl({"msgboxes"}).out,
-                         "Error\tYou must exit (pm)scrivel before executing your test"));
+    EXPECT_TRUE(tqtest::wait_until([&] {
+        return contains(desktop.ctl({"msgboxes"}).out,
+                        "Error\tYou must exit (pm)scrivel before executing your test");
+    }));
     SendMessage(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
     EXPECT_EQ(finish(test), 1);
     EXPECT_EQ(text_of(log), "");
