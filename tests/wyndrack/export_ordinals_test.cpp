@@ -41,7 +41,7 @@ TEST(ExportOrdinals, RemoteTableOrdinalsNameTheirFunctions) {
             << c.ordinal << " " << c.name;
     }
     using IdString = const char* (*)();
-    auto id = reinterpret_cast<IdString>(GetProcAddress(library(), "GetIDString"));
+    auto id = reinterpret_cast<IdString>(reinterpret_cast<void*>(GetProcAddress(library(), "GetIDString")));
     ASSERT_NE(id, nullptr);
     EXPECT_STREQ(id(), "WYNDRACKIDSTRING4");
     // Ordinals the remote table does not give a function of this library.
