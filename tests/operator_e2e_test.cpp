@@ -353,6 +353,7 @@ TEST_F(OperatorDay, ReplyDeadlineEndsTheWaitForAStoppedAgent) {
 TEST_F(OperatorDay, ResultsFilesReadByAnXmlParser) {
     directory_ = tq::net::to_text(operator_address(4, 1));
     std::filesystem::create_directory(dir / "results");
+    std::filesystem::create_directory(dir / "sub");
     tqtest::write_file(dir / "logins.cfg", "TEMPLATE Login user password\nLogin \"guest\" \"x\"\n");
     struct Case {
         std::string program;
@@ -373,6 +374,9 @@ TEST_F(OperatorDay, ResultsFilesReadByAnXmlParser) {
         // The option wins over the environment.
         {probe(), "log-clean", {"/JUNIT=results/own.xml"}, {{"TQ_JUNIT", "results/other.xml"}},
          "results/own.xml", 0, "0", "0"},
+        // A relative name is taken from where the program started, also under /WORK.
+        {probe(), "log-clean", {"/WORK=sub", "/JUNIT=results/work.xml"}, {}, "results/work.xml",
+         0, "0", "0"},
         // Without an end line a run has not shown that it passed.
         {probe(), "no-quit", {"/JUNIT=results/no-quit.xml"}, {}, "results/no-quit.xml", 0, "1",
          "1"},
