@@ -242,27 +242,23 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
 }
 
 BOOL MoveToEx(HDC dc, int x, int y, LPPOINT previous) {
-    Gdi& g = gdi();
-    std::lock_guard guard(g.lock);
-    Dc* d = g.dc(dc);
-    if (!d) return FALSE;
-    if (previous) *previous = d->position;
-    d->position = {x, y};
-    return TRUE;
+    return with_dc(dc, FALSE, [&](Gdi&, Dc& d) {
+        if (previous) *previous = d.position;
+        d.position = {x, y};
+        return TRUE;
+    });
 }
 
 BOOL LineTo(HDC dc, int x, int y) {
-    Gdi& g = gdi();
-    std::lock_guard guard(g.lock);
-    Dc* d = g.dc(dc);
-    if (!d) return FALSE;
-    PixelView v = target_view(g, *d);
-    const Pen* pen = dc_pen(g, *d);
-    if (v.valid() && pen)
-        line(v, *d, clamped(d->position.x) + d->origin_x, clamped(d->position.y) + d->origin_y, clamped(x) + d->origin_x,
-             clamped(y) + d->origin_y, *pen);
-    d->position = {x, y};
-    return TRUE;
+    return with_dc(dc, FALSE, [&](Gdi& g, Dc& d) {
+        PixelView v = target_view(g, d);
+        const Pen* pen = dc_pen(g, d);
+        if (v.valid() && pen)
+            line(v, d, clamped(d.position.x) + d.origin_x, clamped(d.position.y) + d.origin_y, clamped(x) + d.origin_x,
+                 clamped(y) + d.origin_y, *pen);
+        d.position = {x, y};
+        return TRUE;
+    });
 }
 
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {

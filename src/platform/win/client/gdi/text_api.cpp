@@ -126,15 +126,13 @@ int DrawText(HDC dc, LPCSTR text, int count, LPRECT rect, UINT format) {
 
 BOOL GetTextExtentPoint32(HDC dc, LPCSTR text, int count, LPSIZE size) {
     if (!size || count < 0) return FALSE;
-    Gdi& g = gdi();
-    std::lock_guard guard(g.lock);
-    Dc* d = g.dc(dc);
-    if (!d) return FALSE;
-    const w32::BitmapFont* font = dc_font(g, *d);
-    if (!font) return FALSE;
-    size->cx = font->text_width(text_of(text, count));
-    size->cy = font->height();
-    return TRUE;
+    return with_dc(dc, FALSE, [&](Gdi& g, Dc& d) {
+        const w32::BitmapFont* font = dc_font(g, d);
+        if (!font) return FALSE;
+        size->cx = font->text_width(text_of(text, count));
+        size->cy = font->height();
+        return TRUE;
+    });
 }
 
 BOOL GetTextExtentPoint(HDC dc, LPCSTR text, int count, LPSIZE size) {
@@ -143,11 +141,8 @@ BOOL GetTextExtentPoint(HDC dc, LPCSTR text, int count, LPSIZE size) {
 
 BOOL GetTextMetrics(HDC dc, LPTEXTMETRIC tm) {
     if (!tm) return FALSE;
-    Gdi& g = gdi();
-    std::lock_guard guard(g.lock);
-    Dc* d = g.dc(dc);
-    if (!d) return FALSE;
-    const w32::BitmapFont* font = dc_font(g, *d);
+    const w32::BitmapFont* font = with_dc(dc, static_cast<const w32::BitmapFont*>(nullptr),
+                                          [](Gdi& g, Dc& d) { return dc_font(g, d); });
     if (!font) return FALSE;
     *tm = TEXTMETRIC{};
     tm->tmHeight = font->height();
