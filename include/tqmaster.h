@@ -122,6 +122,16 @@ TQ_API short tqCursorIsAtPrompt(void);
 TQ_API void tqDisplayScreen(void);
 TQ_API void tqDisplayWindow(void);
 
+/* ---- text-UI portals ---------------------------------------------------------------- */
+/* Install FormityHook with tqInstallScreenHook; it keeps the stack of portals (framed
+ * windows of the text UI) after every screen. Titles are at most 79 characters. */
+TQ_API void FormityHook(void);
+TQ_API void DoNewWindows(void); /* called when two or more portals opened at once */
+TQ_API short SameWindow(const char *title, const char *stacked_title); /* 1: same portal */
+TQ_API const char *GetAWindowTitle(void); /* next newly opened portal, top down, or null */
+TQ_API short tqInMenuUtility(void);
+TQ_API short tqCheckPortalTitle(const char *title); /* 0 when selectable, else -1 */
+
 /* ---- keystrokes --------------------------------------------------------------------- */
 /* Shift flags: 0x01 Shift, 0x02 the other Shift, 0x04 Ctrl, 0x08 Alt, 0x40 Caps Lock. */
 typedef void (*TQSLAVEFUNC)(void);

@@ -16,6 +16,7 @@
 #include "platform/net/unique_fd.h"
 #include "tqmaster.h"
 #include "tqmaster/core/results_state.h"
+#include "tqmaster/screen/formity_state.h"
 #include "text/text_state.h"
 
 namespace tq {
@@ -204,6 +205,7 @@ struct MasterState {
     ResultsState results;
     WaitSettings waits;
     SnapFileState snap_file;
+    screen::formity::FormityState formity;
     std::vector<std::uint8_t> keyboard_table;  // 2800 bytes while started
     text::TextState text;
     config::ConfigState config;

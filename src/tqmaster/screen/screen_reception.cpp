@@ -4,6 +4,7 @@
 // so the next request and its reply stay in step.
 #include "tqmaster/core/lifecycle.h"
 #include "tqmaster/screen/screen_reception.h"
+#include "tqmaster/screen/portal_stack.h"
 
 #include <strings.h>
 
@@ -224,6 +225,7 @@ extern "C" short tqGetScreen(void) {
     std::fill_n(packet.begin() + tq::screen::kPasswordOffset, tq::screen::kPasswordField, 0);
     tq::put_text(packet, tq::screen::kPasswordOffset, tq::screen::screen_password(),
                  tq::screen::kPasswordField);
+    tq::screen::formity::forget_hook_run();
     if (tq::session::send_request(tq::screen::kScreenRequest) != 0) return -1;
     if (ListenLoop() != 0) return -1;
     return tq::screen::receive_screen_from_header();
