@@ -228,6 +228,42 @@ TEST_F(SnapComparisons, RecordFromAnotherScreenSizeFailsWithoutTouchingOthers) {
     }
 }
 
+// Screens of the slave stored past the first 512 numbers: the index grows, and every stored
+// screen still compares with the slave's screen as it did.
+TEST_F(SnapComparisons, ScreensStoredPastTheFirstIndexStillCompare) {
+    RefSlave slave({.address = "127.32.10.1"});
+    ASSERT_GE(Attach("127.32.10.1"), 0);
+    const std::string file = Path("many.snp");
+    ASSERT_EQ(tqCreateSnapFile(file.c_str()), 0);
+    auto show = [&slave](int k) {
+        RefScreen screen = TextScreen({"screen " + std::to_string(k)});
+        screen.Paint(0, 0, 6, static_cast<std::uint32_t>(k & 0xFF));
+        slave.SetScreen(screen);
+        return tqGetScreen();
+    };
+    for (int k = 0; k <= 512; ++k) {
+        ASSERT_EQ(show(k), 0);
+        ASSERT_EQ(StoreScreen(file), k) << Errors();
+    }
+    struct Case {
+        const char *name;
+        int shown, compared;
+        short result;
+    };
+    const std::vector<Case> cases = {{"the first screen", 0, 0, 1},
+                                     {"the last of the first index", 511, 511, 1},
+                                     {"the first of the grown index", 512, 512, 1},
+                                     {"another screen", 3, 512, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(show(c.shown), 0);
+        EXPECT_EQ(tqCompareWithScreenFromFile(file.c_str(), static_cast<short>(c.compared), 0, 1),
+                  c.result);
+    }
+    EXPECT_EQ(tqGetNextValidScreenNum(file.c_str(), 511), 512);
+    EXPECT_EQ(tqGetNextValidScreenNum(file.c_str(), 512), -1);
+}
+
 TEST_F(SnapComparisons, SyncScreenMakesTheGivenNumberOfTries) {
     struct Case {
         const char *name;
