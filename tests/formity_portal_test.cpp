@@ -3,6 +3,7 @@
 // and screens that must end in an error rather than a hang or an overrun.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -194,6 +195,43 @@ TEST_F(Portals, NewlyOpenedTitlesTopDown) {
     ASSERT_NE(second, nullptr);
     EXPECT_STREQ(second, "About");
     EXPECT_EQ(GetAWindowTitle(), nullptr);
+}
+
+// A server console keeps one stack per console screen: coming back to a screen finds its
+// portals as they were, not opened again.
+TEST_F(Portals, EachConsoleScreenKeepsItsOwnStack) {
+    FormitySim alpha(FormitySim::Machine::kIbm, DemoPortals(), "main");
+    FormitySim beta(FormitySim::Machine::kIbm, DemoPortals(), "main");
+    alpha.Open("files");
+    std::atomic<bool> show_beta{false};
+    RefSlave slave({.address = "127.31.6.12"});  // stops before the simulators go
+    slave.OnScreenRequest([&](int, RefScreen &s) {
+        (show_beta ? beta : alpha).Draw(s);
+        s.slave_type = 3;
+        s.console_info = 1;
+        s.console_screen = show_beta ? "Beta" : "Alpha";
+    });
+    ASSERT_GE(Attach("127.31.6.12"), 0) << Errors();
+    ASSERT_EQ(tqInstallScreenHook(FormityHook), 0) << Errors();
+    auto titles = [] {
+        std::vector<std::string> found;
+        for (const auto &entry : tq::master().formity.stack.entries) found.push_back(entry.title);
+        return found;
+    };
+    // The list's corner lies inside the menu, which it covers: only the list is found.
+    const std::vector<std::string> alpha_stack{"Files"};
+    EXPECT_EQ(titles(), alpha_stack);
+    show_beta = true;
+    ASSERT_EQ(tqGetScreen(), 0) << Errors();
+    EXPECT_EQ(titles(), std::vector<std::string>{"Main Menu"});
+    EXPECT_EQ(tqCheckPortalTitle("Main Menu"), 0) << Errors();
+    show_beta = false;
+    ASSERT_EQ(tqGetScreen(), 0) << Errors();
+    EXPECT_EQ(titles(), alpha_stack);
+    for (const auto &entry : tq::master().formity.stack.entries) {
+        EXPECT_FALSE(entry.opened_now) << entry.title << " was kept, not pushed again";
+    }
+    EXPECT_EQ(tqCheckPortalTitle("Files"), 0) << Errors();
 }
 
 // Screens drawn by hand: frames the recognition must refuse or bound.

@@ -23,8 +23,9 @@ FormityState &state() { return master().formity; }
 // that screen's own, with no current portal.
 void switch_stack_to_shown_screen() {
     auto &formity = state();
+    bool console = master().slaves.slave_type == kServerConsole;
     std::pair<int, std::string> owner{master().slaves.current,
-                                      master().screen.console_screen_name};
+                                      console ? master().screen.console_screen_name : ""};
     if (owner == formity.stack_owner) return;
     if (formity.stack_owner.first != -1)
         formity.saved_stacks[formity.stack_owner] = std::move(formity.stack);
