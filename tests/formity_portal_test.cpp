@@ -152,7 +152,7 @@ TEST_F(Portals, MenuSelectedOnEveryMachineType) {
 TEST_F(Portals, StackFollowsOpenAndEscape) {
     Start("127.31.6.10", FormitySim::Machine::kIbm);
     QuickClock clock;
-    tqSetTimeOut(2);
+    tqSetTimeOut(0);  // one look: a selection that can succeed does at once
     ASSERT_EQ(tqGetScreen(), 0) << Errors();
     ASSERT_EQ(tqTypeInt(10), 0) << Errors();  // Files
     EXPECT_EQ(sim_->OpenTitles(), (std::vector<std::string>{"Main Menu", "Files"}));
@@ -308,7 +308,7 @@ TEST_F(HandDrawn, FramesAndTitlesAtTheEdges) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(Show("127.31.7." + std::to_string(++slave), c.screen), 0) << Errors();
         QuickClock clock;
-        tqSetTimeOut(1);
+        tqSetTimeOut(0);  // one look: a selection that can succeed does at once
         ASSERT_EQ(tqGetScreen(), 0) << Errors();
         EXPECT_EQ(tqInMenuUtility(), c.in_utility);
         if (c.selectable) {
