@@ -12,7 +12,7 @@ trap 'rm -rf "$work"' EXIT
 cmake --install "$build_dir" --prefix "$work/prefix" >/dev/null
 
 cp -r "$source_dir/tests/install/consumer" "$work/consumer"
-cp "$source_dir/examples/first_test.c" "$work/consumer/"
+cp "$source_dir/examples/first_test.c" "$source_dir/examples/gui/order_form.c" "$work/consumer/"
 cmake -S "$work/consumer" -B "$work/consumer-build" -G Ninja \
       -DCMAKE_PREFIX_PATH="$work/prefix" >/dev/null
 cmake --build "$work/consumer-build" >/dev/null
