@@ -152,8 +152,11 @@ void call_with_answer(Session& s, uint8_t which, uint16_t size, const uint8_t* d
     default: {
         UINT msg = kSentMessages[which % (3 + std::size(kSentMessages)) - 3];
         // Buffers exactly as large as a careful caller makes them; LB_GETTEXT's is sized for
-        // the longest item the wire can carry, since the message itself takes no size.
-        std::vector<char> buffer(msg == LB_GETTEXT ? wire::kMaxText + 1 : std::max<std::size_t>(size, 4));
+        // the longest item the wire can carry, since the message itself takes no size. Sized
+        // once, before lp points into it.
+        std::vector<char> buffer(msg == LB_GETTEXT       ? wire::kMaxText + 1
+                                 : msg == LB_GETITEMRECT ? sizeof(RECT)
+                                                         : std::max<std::size_t>(size, 4));
         WPARAM wp = size;
         LPARAM lp = reinterpret_cast<LPARAM>(buffer.data());
         DWORD first = 0, second = 0;
@@ -163,8 +166,6 @@ void call_with_answer(Session& s, uint8_t which, uint16_t size, const uint8_t* d
         } else if (msg == EM_GETSEL) {
             wp = reinterpret_cast<WPARAM>(&first);
             lp = reinterpret_cast<LPARAM>(&second);
-        } else if (msg == LB_GETITEMRECT) {
-            buffer.resize(sizeof(RECT));
         } else if (msg == LB_GETSELITEMS) {
             wp = buffer.size() / sizeof(int);
         } else if (msg == WM_SETTEXT) {
