@@ -22,7 +22,7 @@ namespace {
 
 using namespace tqtest::refslave;
 namespace formity = tq::screen::formity;
-using Kind = PortalSpec::Kind;
+using Kind = PortalLayout::Kind;
 
 // Time that passes only by sleeping, so selection time-outs run at once.
 class QuickClock final : public tq::screen::WaitClock {
@@ -36,7 +36,7 @@ class QuickClock final : public tq::screen::WaitClock {
     std::int64_t elapsed_ms_ = 0;
 };
 
-std::vector<PortalSpec> DemoPortals() {
+std::vector<PortalLayout> DemoPortals() {
     std::vector<std::string> files;
     for (int i = 1; i <= 30; ++i) files.push_back("file" + std::to_string(i) + ".txt");
     return {

@@ -31,7 +31,7 @@ std::string Fit(const std::string &s, std::size_t width) {
 
 }  // namespace
 
-FormitySim::FormitySim(Machine machine, std::vector<PortalSpec> portals, const std::string &first,
+FormitySim::FormitySim(Machine machine, std::vector<PortalLayout> portals, const std::string &first,
                        bool monochrome)
     : style_(kStyles[static_cast<int>(machine)]),
       monochrome_(monochrome),
@@ -81,12 +81,12 @@ void FormitySim::Keys(const KeyInput &input) {
     for (int key : input.keys) {
         if (stack_.empty()) return;
         Open_ &top = stack_.back();
-        const PortalSpec &spec = portals_[top.spec];
-        bool form = spec.kind == PortalSpec::Kind::kForm;
-        std::size_t count = form ? spec.fields.size() : spec.items.size();
+        const PortalLayout &layout = portals_[top.layout];
+        bool form = layout.kind == PortalLayout::Kind::kForm;
+        std::size_t count = form ? layout.fields.size() : layout.items.size();
         if (key == 276 && top.highlight + 1 < count) {
             ++top.highlight;
-            if (top.highlight >= top.top + Rows(spec)) top.top = top.highlight + 1 - Rows(spec);
+            if (top.highlight >= top.top + Rows(layout)) top.top = top.highlight + 1 - Rows(layout);
         } else if (key == 274 && top.highlight > 0) {
             --top.highlight;
             if (top.highlight < top.top) top.top = top.highlight;
@@ -95,16 +95,16 @@ void FormitySim::Keys(const KeyInput &input) {
         } else if (key == 27) {
             stack_.pop_back();
         } else if ((key == 10 || key == 13) && form && count) {
-            const auto &choices = spec.fields[top.highlight].choices;
+            const auto &choices = layout.fields[top.highlight].choices;
             if (!choices.empty()) {
                 auto &index = top.choice[top.highlight];
                 index = (index + 1) % choices.size();
                 top.values[top.highlight] = choices[index];
             }
-        } else if ((key == 10 || key == 13) && top.highlight < spec.opens.size() &&
-                   !spec.opens[top.highlight].empty()) {
-            OpenLocked(spec.opens[top.highlight]);
-        } else if (form && count && spec.fields[top.highlight].choices.empty()) {
+        } else if ((key == 10 || key == 13) && top.highlight < layout.opens.size() &&
+                   !layout.opens[top.highlight].empty()) {
+            OpenLocked(layout.opens[top.highlight]);
+        } else if (form && count && layout.fields[top.highlight].choices.empty()) {
             auto &value = top.values[top.highlight];
             if (key == 8 && !value.empty()) value.pop_back();
             else if (key >= 32 && key < 127) value.push_back(static_cast<char>(key));
@@ -129,32 +129,32 @@ void FormitySim::Draw(RefScreen &screen) const {
 }
 
 void FormitySim::DrawPortal(RefScreen &screen, const Open_ &open, bool top) const {
-    const PortalSpec &spec = portals_[open.spec];
+    const PortalLayout &layout = portals_[open.layout];
     const Style &s = style_;
-    bool d = spec.double_frame;
+    bool d = layout.double_frame;
     auto c = [](std::uint8_t b) { return static_cast<char>(b); };
-    std::size_t inner = static_cast<std::size_t>(spec.width - 2);
-    int x = spec.x, y = spec.y;
+    std::size_t inner = static_cast<std::size_t>(layout.width - 2);
+    int x = layout.x, y = layout.y;
     auto row = [&](int r, char left, const std::string &middle, char right) {
         screen.Write(y + r, x, std::string(1, left) + middle + std::string(1, right));
-        screen.Paint(y + r, x, spec.width, s.normal);
+        screen.Paint(y + r, x, layout.width, s.normal);
     };
     char h = c(d ? s.h2 : s.h1), v = c(d ? s.v2 : s.v1);
     row(0, c(d ? s.tl2 : s.tl1), std::string(inner, h), c(d ? s.tr2 : s.tr1));
-    row(1, v, Fit(" " + spec.title, inner), v);
+    row(1, v, Fit(" " + layout.title, inner), v);
     screen.Paint(y + 1, x + 1, static_cast<int>(inner), s.title);
     row(2, c(d ? s.sep_left2 : s.sep_left1), std::string(inner, c(s.h1)),
         c(d ? s.sep_right2 : s.sep_right1));
-    const std::size_t rows = Rows(spec);
-    bool form = spec.kind == PortalSpec::Kind::kForm;
+    const std::size_t rows = Rows(layout);
+    bool form = layout.kind == PortalLayout::Kind::kForm;
     for (std::size_t r = 0; r < rows; ++r) {
         int screen_row = y + 3 + static_cast<int>(r);
         std::size_t index = open.top + r;
         char right = v;
         if (!form && r == 0 && open.top > 0) right = c(s.arrow_up);
-        if (!form && r + 1 == rows && open.top + rows < spec.items.size()) right = c(s.arrow_down);
-        if (form && r < spec.fields.size()) {
-            const auto &field = spec.fields[r];
+        if (!form && r + 1 == rows && open.top + rows < layout.items.size()) right = c(s.arrow_down);
+        if (form && r < layout.fields.size()) {
+            const auto &field = layout.fields[r];
             std::string label = " " + field.label + " ";
             row(3 + static_cast<int>(r), v, Fit(label + open.values[r], inner), right);
             screen.Paint(screen_row, x + 1, static_cast<int>(label.size()), s.label);
@@ -163,18 +163,18 @@ void FormitySim::DrawPortal(RefScreen &screen, const Open_ &open, bool top) cons
                              static_cast<int>(inner - std::min(inner, label.size())), s.highlight);
             continue;
         }
-        std::string text = !form && index < spec.items.size() ? " " + spec.items[index] : "";
+        std::string text = !form && index < layout.items.size() ? " " + layout.items[index] : "";
         row(3 + static_cast<int>(r), v, Fit(text, inner), right);
-        if (spec.kind == PortalSpec::Kind::kInfo || index >= spec.items.size()) continue;
+        if (layout.kind == PortalLayout::Kind::kInfo || index >= layout.items.size()) continue;
         if (index == open.highlight)
             screen.Paint(screen_row, x + 1, static_cast<int>(inner), s.highlight);
         else if (open.marked.count(index))
             screen.Paint(screen_row, x + 1, static_cast<int>(inner), s.marked);
     }
-    row(spec.height - 1, c(d ? s.bl2 : s.bl1), std::string(inner, h), c(d ? s.br2 : s.br1));
+    row(layout.height - 1, c(d ? s.bl2 : s.bl1), std::string(inner, h), c(d ? s.br2 : s.br1));
     if (top) {
         screen.cursor_column = static_cast<std::uint8_t>(x + 1);
-        std::size_t line = spec.kind == PortalSpec::Kind::kInfo ? 0 : open.highlight - open.top + 2;
+        std::size_t line = layout.kind == PortalLayout::Kind::kInfo ? 0 : open.highlight - open.top + 2;
         screen.cursor_row = static_cast<std::uint8_t>(y + 1 + line);
     }
 }
@@ -182,7 +182,7 @@ void FormitySim::DrawPortal(RefScreen &screen, const Open_ &open, bool top) cons
 std::vector<std::string> FormitySim::OpenTitles() const {
     std::lock_guard lock(mutex_);
     std::vector<std::string> titles;
-    for (const auto &open : stack_) titles.push_back(portals_[open.spec].title);
+    for (const auto &open : stack_) titles.push_back(portals_[open.layout].title);
     return titles;
 }
 

@@ -23,12 +23,12 @@ namespace tqtest::refslave {
 
 class RefSlave;
 
-struct FieldSpec {
+struct FieldLayout {
     std::string label;
     std::vector<std::string> choices;  // empty: a typed field
 };
 
-struct PortalSpec {
+struct PortalLayout {
     enum class Kind { kMenu, kList, kForm, kInfo };
     std::string name;  // how items and tests refer to it
     std::string title;
@@ -37,13 +37,13 @@ struct PortalSpec {
     bool double_frame = true;
     std::vector<std::string> items{};  // menu and list items, info lines
     std::vector<std::string> opens{};  // per item: the portal Enter opens ("" none)
-    std::vector<FieldSpec> fields{};
+    std::vector<FieldLayout> fields{};
 };
 
 class FormitySim {
   public:
     enum class Machine { kIbm, kPs55, kPc98 };
-    FormitySim(Machine machine, std::vector<PortalSpec> portals, const std::string &first,
+    FormitySim(Machine machine, std::vector<PortalLayout> portals, const std::string &first,
                bool monochrome = false);
 
     // Shows the first screen on the slave and redraws it for every key and screen request.
@@ -68,7 +68,7 @@ class FormitySim {
 
   private:
     struct Open_ {
-        std::size_t spec;
+        std::size_t layout;
         std::size_t highlight = 0;  // item or field
         std::size_t top = 0;        // first item shown
         std::set<std::size_t> marked{};
@@ -77,12 +77,12 @@ class FormitySim {
     };
     void OpenLocked(const std::string &name);
     void DrawPortal(RefScreen &screen, const Open_ &open, bool top) const;
-    std::size_t Rows(const PortalSpec &spec) const { return spec.height > 4 ? spec.height - 4 : 0; }
+    std::size_t Rows(const PortalLayout &layout) const { return layout.height > 4 ? layout.height - 4 : 0; }
 
     mutable std::mutex mutex_;
     Style style_;
     bool monochrome_;
-    std::vector<PortalSpec> portals_;
+    std::vector<PortalLayout> portals_;
     std::vector<Open_> stack_;
 };
 
