@@ -34,6 +34,13 @@ std::string last_line(const std::string& log) {
     return text.substr(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);
 }
 
+// A path handed to a test as a plain word. The library reads any word that begins with "/"
+// and one of its option letters as that option ("/check/..." is /c), so absolute paths go
+// relative to the working directory the test program inherits.
+std::string plain_word(const std::filesystem::path& path) {
+    return std::filesystem::relative(path, std::filesystem::current_path()).string();
+}
+
 int finish(w32test::AppProcess& test) {
     EXPECT_TRUE(test.wait_exit(kTestLimit)) << "the test program did not end";
     return test.exit_code().value_or(-1);
@@ -43,8 +50,8 @@ TEST(GuiRuntime, ExampleTestPassesAgainstTheDemonstrationApplications) {
     PrivateDesktop desktop({.double_click_ms = 200});
     const auto log = desktop.file("run.log"), errors = desktop.file("errors.log");
     auto& test = desktop.start_app(
-        "gui_order_form", {"/l", log.string(), "/e", errors.string(), w32test::program_path("demoform"),
-                           w32test::program_path("demokeys"), desktop.dir().string()});
+        "gui_order_form", {"/l", log.string(), "/e", errors.string(), plain_word(w32test::program_path("demoform")),
+                           plain_word(w32test::program_path("demokeys")), plain_word(desktop.dir())});
     EXPECT_EQ(finish(test), 0) << text_of(errors);
     const std::string lines = text_of(log);
     EXPECT_TRUE(lines.starts_with("Began program " + w32test::program_path("gui_order_form") + " on "))
@@ -222,7 +229,7 @@ TEST(GuiRuntime, FindsWindowsByEachIdentificationStyle) {
     PrivateDesktop desktop;
     const auto log = desktop.file("run.log"), errors = desktop.file("errors.log");
     auto& test = desktop.start_app("wr_lookup_cases", {"/l", log.string(), "/e", errors.string(),
-                                                       w32test::program_path("demoframes")});
+                                                       plain_word(w32test::program_path("demoframes"))});
     EXPECT_EQ(finish(test), 0) << text_of(errors);
     const std::string lines = text_of(log);
     for (const char* name :
@@ -249,7 +256,7 @@ TEST(GuiRuntime, BaseResolutionScalesClientPointsButNotScreenPoints) {
     PrivateDesktop desktop({.screen_width = 1280, .screen_height = 960, .double_click_ms = 200});
     const auto log = desktop.file("run.log"), keys = desktop.file("keys.log");
     auto& test = desktop.start_app("wr_scaled_click", {"/l", log.string(),
-                                                       w32test::program_path("demokeys"), keys.string()});
+                                                       plain_word(w32test::program_path("demokeys")), plain_word(keys)});
     EXPECT_EQ(finish(test), 0) << text_of(log);
     EXPECT_TRUE(contains(text_of(log), "scaled 0\r\nscreen 0\r\nunscaled 0\r\n")) << text_of(log);
     const std::string logged = text_of(keys);
@@ -262,7 +269,7 @@ TEST(GuiRuntime, RemoteModeSendsReportsToTheAgentWindowAndKeepsRunning) {
     const auto received = desktop.file("received.txt"), config = desktop.file("logins.cfg");
     tqtest::write_file(config.string(),
                        "TEMPLATE Login user password\nLogin \"guest\" \"guest\"\nLogin \"admin\" \"s3cret\"\n");
-    auto& agent = desktop.start_app("wr_remote_mode", {"/c", config.string(), received.string()});
+    auto& agent = desktop.start_app("wr_remote_mode", {"/c", config.string(), plain_word(received)});
     EXPECT_EQ(finish(agent), 0) << "the exit flag ends the process with the last code";
     EXPECT_EQ(text_of(received),
               "1029 log 1\n|\n"
