@@ -125,6 +125,15 @@ W32API LONG WINAPI GetMessageTime(void);
 W32API UINT_PTR WINAPI SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc);
 W32API BOOL WINAPI KillTimer(HWND hwnd, UINT_PTR id);
 
+/* ---- scroll bars: SB_HORZ and SB_VERT of a window, SB_CTL of a ScrollBar control ------ */
+W32API int WINAPI GetScrollPos(HWND hwnd, int bar);
+W32API int WINAPI SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw);
+W32API BOOL WINAPI GetScrollRange(HWND hwnd, int bar, LPINT minPos, LPINT maxPos);
+W32API BOOL WINAPI SetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, BOOL redraw);
+W32API BOOL WINAPI ShowScrollBar(HWND hwnd, int bar, BOOL show);
+W32API int WINAPI SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO info, BOOL redraw);
+W32API BOOL WINAPI GetScrollInfo(HWND hwnd, int bar, LPSCROLLINFO info);
+
 /* ---- focus, activation, capture -------------------------------------------------------- */
 W32API HWND WINAPI SetFocus(HWND hwnd);
 W32API HWND WINAPI GetFocus(void);
