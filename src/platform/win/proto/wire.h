@@ -82,6 +82,15 @@ enum class Op : uint16_t {
     CtlShutdown,
     SurfaceAttach,  // u32 top-level window, u32 generation the client has mapped
     ScreenCompose,  // i32 x, y, width, height of the area to compose, u32 whether the fd is wanted
+    MenuCreate,    // u32 pop-up -> u32 menu
+    MenuDestroy,   // u32 menu
+    MenuItems,     // u32 menu -> u32 pop-up, u32 count, {u32 flags, id, sub-menu, str text}...
+    MenuInsert,    // u32 menu, u32 position (~0 appends), u32 flags, id, sub-menu, str text
+    MenuModify,    // u32 menu, u32 position, u32 flags, id, sub-menu, str text
+    MenuRemove,    // u32 menu, u32 position, u32 whether its pop-up is destroyed too
+    MenuSetFlags,  // u32 menu, u32 position, u32 mask, u32 bits -> u32 previous flags
+    MenuAttach,    // u32 window, u32 menu bar (0 takes it away)
+    MenuOfWindow,  // u32 window, u32 system, u32 revert -> u32 menu
     // One-way frames from a client (no reply).
     SendReply = 0x100,
     HookReply,

@@ -297,7 +297,10 @@ void Desktop::drop_connection(ConnId conn) {
     // The process's classes, once its last connection is gone.
     bool process_left = std::none_of(connections_.begin(), connections_.end(),
                                      [&](auto& other) { return other.second->pid == c->pid; });
-    if (process_left) std::erase_if(classes_, [&](auto& entry) { return entry.first.first == c->pid; });
+    if (process_left) {
+        std::erase_if(classes_, [&](auto& entry) { return entry.first.first == c->pid; });
+        menus_.process_gone(c->pid);
+    }
     // Windows: the thread's windows go, with what they held.
     std::vector<Hwnd> mine;
     for (auto& [h, w] : windows_)

@@ -9,6 +9,7 @@
 #include "platform/win/proto/socket_io.h"
 #include "platform/win/proto/wire.h"
 #include "platform/win/server/event_loop.h"
+#include "platform/win/server/menus.h"
 
 #include <csignal>
 #include <cstdint>
@@ -180,6 +181,7 @@ class Desktop {
     friend struct SurfaceRequests;
     friend struct InputRequests;
     friend struct InputSystem;
+    friend struct MenuRequests;
     // connections
     void accept_clients();
     void read_client(ConnId conn);
@@ -271,6 +273,7 @@ class Desktop {
     int32_t cursor_x_ = 0, cursor_y_ = 0;
     uint8_t key_state_[256] = {};  // bit 0x80 down, bit 0x01 toggled
     std::vector<MessageBoxRecord> message_boxes_;
+    MenuRegistry menus_;
     std::unique_ptr<struct InputSystem> input_;
     std::unique_ptr<RequestTable> requests_;
     std::unique_ptr<Screen> screen_;  // window surfaces and their composite

@@ -56,5 +56,6 @@ void add_caret_clipboard_requests(RequestTable& table);
 void add_input_requests(RequestTable& table);
 void add_control_requests(RequestTable& table);
 void add_surface_requests(RequestTable& table);
+void add_menu_requests(RequestTable& table);
 
 }  // namespace w32::server

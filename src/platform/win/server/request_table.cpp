@@ -22,6 +22,7 @@ RequestTable::RequestTable() {
     add_input_requests(*this);
     add_control_requests(*this);
     add_surface_requests(*this);
+    add_menu_requests(*this);
 }
 
 void RequestTable::add(wire::Op op, RequestHandler handler) {

@@ -114,6 +114,7 @@ void Desktop::destroy_subtree(Hwnd h, Destroyed& destroyed) {
     if (foreground_ == h) foreground_ = 0;
     if (caret_.window == h) caret_ = {};
     input_->window_destroyed(h);
+    menus_.window_gone(h);
     if (auto count = windows_per_process_.find(w->pid); count != windows_per_process_.end())
         if (--count->second == 0) windows_per_process_.erase(count);
     destroyed.by_thread[w->thread].push_back(h);
