@@ -15,6 +15,7 @@
 #include "config/config_state.h"
 #include "platform/net/unique_fd.h"
 #include "tqmaster.h"
+#include "tqmaster/core/console_screen_state.h"
 #include "tqmaster/core/results_state.h"
 #include "tqmaster/screen/formity_state.h"
 #include "text/text_state.h"
@@ -206,6 +207,7 @@ struct MasterState {
     WaitSettings waits;
     SnapFileState snap_file;
     screen::formity::FormityState formity;
+    ConsoleScreenState console_screens;
     std::vector<std::uint8_t> keyboard_table;  // 2800 bytes while started
     text::TextState text;
     config::ConfigState config;

@@ -12,6 +12,7 @@
 #include "platform/directory/directory_client.h"
 #include "platform/directory/zvcal.h"
 #include "platform/net/session_frame.h"
+#include "tqmaster/core/console_screens.h"
 #include "tqmaster/core/lifecycle.h"
 #include "tqmaster/core/master_state.h"
 #include "tqmaster/core/reporting.h"
@@ -207,6 +208,7 @@ short connect_as_current(short index, const char *advertised_name) {
         s.current = -1;
         return -1;
     }
+    console::select_slave_screen(index);
     return 0;
 }
 
@@ -232,7 +234,21 @@ extern "C" {
 short tqSwitchSlave(short index) {
     tq::LibraryCall call;
     if (tq::connect_as_current(index, nullptr) != 0) return -1;
-    return tqGetScreen() == 0 ? 0 : -1;
+    // Whether the slave's screen record names a screen is decided before the first screen,
+    // which may name it after the screen the console happens to show.
+    tq::ConsoleScreenRecord *screen = tq::console::record(tq::record(index).current_screen);
+    const bool unnamed = !screen || (!screen->screen_name && !screen->module_name);
+    if (tqGetScreen() != 0) return -1;
+    if (!tq::console::shows_console_screens(master().slaves.slave_type)) return 0;
+    screen = tq::console::record(tq::record(index).current_screen);
+    if (!screen) return -1;
+    if (unnamed) {
+        screen->screen_name.reset();
+        screen->module_name = "SERVER.ZVX";
+    }
+    const std::optional<std::string> name = screen->screen_name, module = screen->module_name;
+    return tqSwitchScreenAndZVX(name ? name->c_str() : nullptr,
+                                module ? module->c_str() : nullptr);
 }
 
 short tqLockSlaves(const char *name_pattern, short count, short force) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "tqmaster/core/console_screens.h"
 #include "tqmaster/core/master_state.h"
 #include "tqmaster/core/reporting.h"
 #include "text/dbcs.h"
@@ -55,11 +56,22 @@ short new_record() {
     return static_cast<short>(list.size() - 1);
 }
 
-// The record of an identifier in use, or a new (or reused) one; -1 when none can be had.
+// The record of an identifier in use, or a new (or reused) one with a console screen record
+// of its own; -1 when none can be had.
 short record_for(const std::string &identifier) {
     short index = find_in_use(identifier);
-    if (index == -1) index = new_record();
-    if (index == -1) return -1;
+    if (index == -1) {
+        index = new_record();
+        if (index == -1) return -1;
+        // A reused index must not find the screens of the slave that had it before.
+        console::forget_slave(index);
+        int screen = console::add_record(index);
+        if (screen == -1) {
+            records()[static_cast<std::size_t>(index)].state = kDeregistered;
+            return -1;
+        }
+        records()[static_cast<std::size_t>(index)].current_screen = screen;
+    }
     auto &record = records()[static_cast<std::size_t>(index)];
     record.identifier = identifier;
     record.state = 0;
@@ -162,6 +174,7 @@ short tqDeRegisterSlave(short index) {
 short DeRegisterAllSlaves(void) {
     tq::LibraryCall call;
     tq::records().clear();
+    tq::console::forget_all();
     tqShutDownConnection();
     return 0;
 }

@@ -1,10 +1,9 @@
 // What the library keeps between screens about the text-UI portals of the current slave:
-// the stack of portals per console screen, the current portal and the loaded tables.
+// the stack of portals of the screen shown, the current portal and the loaded tables.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -29,10 +28,7 @@ struct PortalStack {
 inline constexpr std::size_t kMaxPortals = 20;
 
 struct FormityState {
-    PortalStack stack;  // of the screen shown now
-    // Stacks of the other screens, by slave index and console screen name.
-    std::map<std::pair<int, std::string>, PortalStack> saved_stacks;
-    std::pair<int, std::string> stack_owner{-1, {}};
+    PortalStack stack;  // of the screen shown now; the console screen records keep the others
     std::int64_t rect_x = 0, rect_y = 0, rect_width = 0, rect_height = 0;  // current portal
     std::array<char, 336> title_buffer{};
     bool hook_ran = false;  // cleared before every screen request

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "tqmaster.h"
+#include "tqmaster/core/console_screens.h"
 #include "tqmaster/core/lifecycle.h"
 #include "tqmaster/core/master_state.h"
 #include "tqmaster/core/reporting.h"
@@ -18,27 +19,6 @@ constexpr short kWorkstation = 2;
 constexpr short kServerConsole = 3;
 
 FormityState &state() { return master().formity; }
-
-// The stack belongs to the slave and console screen shown: another one saves it and takes
-// that screen's own, with no current portal.
-void switch_stack_to_shown_screen() {
-    auto &formity = state();
-    bool console = master().slaves.slave_type == kServerConsole;
-    std::pair<int, std::string> owner{master().slaves.current,
-                                      console ? master().screen.console_screen_name : ""};
-    if (owner == formity.stack_owner) return;
-    if (formity.stack_owner.first != -1)
-        formity.saved_stacks[formity.stack_owner] = std::move(formity.stack);
-    auto saved = formity.saved_stacks.find(owner);
-    if (saved != formity.saved_stacks.end()) {
-        formity.stack = std::move(saved->second);
-        formity.saved_stacks.erase(saved);
-    } else {
-        formity.stack = {};
-    }
-    formity.stack.current = -1;
-    formity.stack_owner = std::move(owner);
-}
 
 // False (after the failure) for a workstation of an unknown machine type.
 bool load_tables() {
@@ -199,7 +179,8 @@ void FormityHook(void) {
         tq::master().screen.hook_failed = true;
         return;
     }
-    switch_stack_to_shown_screen();
+    // The stack belongs to the slave and console screen shown.
+    tq::console::follow_shown_screen();
     if (tqInMenuUtility() != 1) {
         formity.stack.entries.clear();
         return;
