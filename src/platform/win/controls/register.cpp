@@ -28,6 +28,7 @@ void register_standard_classes() {
     // Dialogs, message boxes among them, erase to the window colour their controls sit on.
     register_one("#32770", CS_SAVEBITS, dialog_class_proc, kDialogExtraBytes,
                  reinterpret_cast<HBRUSH>(static_cast<intptr_t>(COLOR_WINDOW + 1)));
+    register_one("#32768", CS_SAVEBITS, menu_popup_proc, static_cast<int>(sizeof(LONG_PTR)));
 }
 
 }  // namespace w32::controls

@@ -17,6 +17,9 @@ constexpr uint32_t kAppend = 0xFFFFFFFFu;
 // The bits an item may carry; MF_BYPOSITION is how the caller found it, never a state.
 constexpr uint32_t kItemBits = 0xFFFFu & ~static_cast<uint32_t>(MF_BYPOSITION);
 
+// A grayed item is also disabled: its state reads 3, as Win32 reports it.
+uint32_t grayed_is_disabled(uint32_t flags) { return (flags & MF_GRAYED) ? flags | MF_DISABLED : flags; }
+
 }  // namespace
 
 struct MenuRequests : Request {
@@ -65,6 +68,7 @@ struct MenuRequests : Request {
             item.submenu = 0;
         }
         if (item.flags & MF_SEPARATOR) item.text.clear();
+        item.flags = grayed_is_disabled(item.flags);
         return item;
     }
 
@@ -116,7 +120,7 @@ struct MenuRequests : Request {
         mask &= MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_HILITE;
         MenuItem& item = m->items[position];
         uint32_t old = item.flags;
-        item.flags = (old & ~mask) | (bits & mask);
+        item.flags = grayed_is_disabled((old & ~mask) | (bits & mask));
         reply_value(old);
     }
 
@@ -162,7 +166,7 @@ struct MenuRequests : Request {
             for (MenuItem& item : menus().find(sys)->items)
                 for (const MenuItem& s : standard)
                     if (!(s.flags & MF_SEPARATOR) && item.id == s.id && !(item.flags & MF_POPUP))
-                        item.flags = (item.flags & ~static_cast<uint32_t>(MF_GRAYED)) | s.flags;
+                        item.flags = (item.flags & ~static_cast<uint32_t>(MF_GRAYED | MF_DISABLED)) | s.flags;
         }
         reply_value(revert ? 0 : sys);
     }

@@ -79,7 +79,7 @@ void MenuRegistry::process_gone(int32_t pid) {
 }
 
 std::vector<MenuItem> standard_system_menu(uint32_t style, bool iconic, bool zoomed) {
-    auto state = [](bool enabled) { return enabled ? 0u : static_cast<uint32_t>(MF_GRAYED); };
+    auto state = [](bool enabled) { return enabled ? 0u : static_cast<uint32_t>(MF_GRAYED | MF_DISABLED); };
     bool sizable = style & WS_THICKFRAME;
     return {
         {state(iconic || zoomed), SC_RESTORE, 0, "&Restore"},

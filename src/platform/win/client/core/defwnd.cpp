@@ -5,6 +5,7 @@
 #include "platform/win/client/core/messaging.h"
 #include "platform/win/client/gdi/nonclient_paint.h"
 #include "platform/win/client/gdi/paint_state.h"
+#include "platform/win/client/menus/menu_loop.h"
 #include "platform/win/common/nc_geometry.h"
 
 #include <algorithm>
@@ -96,6 +97,7 @@ extern "C" LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); return 0;
         case SC_MAXIMIZE: ShowWindow(hwnd, SW_SHOWMAXIMIZED); return 0;
         case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); return 0;
+        case SC_KEYMENU: run_keyboard_menu(hwnd, static_cast<int>(lp)); return 0;
         default: return 0;  // the task list and menus have nothing to do here
         }
     case WM_SYSKEYDOWN:

@@ -3,6 +3,7 @@
 // procedure, user data and extra bytes of its own.
 #include "platform/win/client/core/link.h"
 #include "platform/win/client/core/messaging.h"
+#include "platform/win/client/menus/menu_access.h"
 
 #include <algorithm>
 #include <cstring>
@@ -160,6 +161,11 @@ HWND CreateWindowEx(DWORD exstyle, LPCSTR class_name, LPCSTR title, DWORD style,
         lw.menu = child ? nullptr : menu;
         lw.parent = child ? parent : nullptr;
         p.windows.emplace(from_hwnd(hwnd), std::move(lw));
+    }
+    // A top-level window's menu is its bar, held by the desktop with the window.
+    if (!child && menu && !attach_menu(hwnd, menu)) {
+        DestroyWindow(hwnd);
+        return nullptr;
     }
     CREATESTRUCT cs{};
     cs.lpCreateParams = param;

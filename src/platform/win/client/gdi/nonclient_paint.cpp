@@ -3,6 +3,7 @@
 
 #include "platform/win/client/core/link.h"
 #include "platform/win/client/gdi/edges.h"
+#include "platform/win/client/menus/menu_paint.h"
 #include "platform/win/common/nc_geometry.h"
 
 #include <string>
@@ -90,11 +91,7 @@ void paint_non_client(HWND hwnd, bool active) {
         DrawText(dc, facts->text.c_str(), -1, &title, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     }
     if (!layout.menu_bar.empty()) {
-        // The bar holds the window's menu entries once menus exist; its face and lower
-        // line are drawn either way.
-        RECT bar = to_rect(layout.menu_bar);
-        fill_sys(dc, bar, COLOR_MENU);
-        fill_sys(dc, {bar.left, bar.bottom - 1, bar.right, bar.bottom}, COLOR_WINDOWFRAME);
+        paint_menu_bar(hwnd, dc, to_rect(layout.menu_bar));
     }
     scroll_area(dc, layout.vertical_scroll, true);
     scroll_area(dc, layout.horizontal_scroll, false);

@@ -185,6 +185,35 @@ W32API BOOL WINAPI SetCaretBlinkTime(UINT milliseconds);
 W32API int WINAPI MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 #define MessageBoxA MessageBox
 
+/* ---- menus ---------------------------------------------------------------------------- */
+W32API HMENU WINAPI CreateMenu(void);
+W32API HMENU WINAPI CreatePopupMenu(void);
+W32API BOOL WINAPI DestroyMenu(HMENU menu);
+W32API BOOL WINAPI IsMenu(HMENU menu);
+W32API BOOL WINAPI AppendMenu(HMENU menu, UINT flags, UINT_PTR idNewItem, LPCSTR text);
+W32API BOOL WINAPI InsertMenu(HMENU menu, UINT position, UINT flags, UINT_PTR idNewItem, LPCSTR text);
+W32API BOOL WINAPI ModifyMenu(HMENU menu, UINT position, UINT flags, UINT_PTR idNewItem, LPCSTR text);
+W32API BOOL WINAPI DeleteMenu(HMENU menu, UINT position, UINT flags);
+W32API BOOL WINAPI RemoveMenu(HMENU menu, UINT position, UINT flags);
+W32API UINT WINAPI EnableMenuItem(HMENU menu, UINT item, UINT enable);
+W32API DWORD WINAPI CheckMenuItem(HMENU menu, UINT item, UINT check);
+W32API BOOL WINAPI HiliteMenuItem(HWND hwnd, HMENU menu, UINT item, UINT hilite);
+W32API int WINAPI GetMenuItemCount(HMENU menu);
+W32API UINT WINAPI GetMenuItemID(HMENU menu, int position);
+W32API UINT WINAPI GetMenuState(HMENU menu, UINT item, UINT flags);
+W32API int WINAPI GetMenuString(HMENU menu, UINT item, LPSTR text, int maxCount, UINT flags);
+W32API HMENU WINAPI GetSubMenu(HMENU menu, int position);
+W32API BOOL WINAPI SetMenu(HWND hwnd, HMENU menu);
+W32API HMENU WINAPI GetMenu(HWND hwnd);
+W32API BOOL WINAPI DrawMenuBar(HWND hwnd);
+W32API HMENU WINAPI GetSystemMenu(HWND hwnd, BOOL revert);
+W32API BOOL WINAPI TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND hwnd,
+                                  const RECT *rect);
+#define AppendMenuA AppendMenu
+#define InsertMenuA InsertMenu
+#define ModifyMenuA ModifyMenu
+#define GetMenuStringA GetMenuString
+
 /* ---- threads of windows ---------------------------------------------------------------- */
 W32API DWORD WINAPI GetWindowThreadProcessId(HWND hwnd, LPDWORD processId);
 

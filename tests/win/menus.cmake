@@ -1,0 +1,11 @@
+# Tests of menus, resources and the dialog manager, on a private desktop per test process.
+set(W32_MENUS_TESTS ${CMAKE_CURRENT_SOURCE_DIR}/menus)
+
+# An application with a menu bar three pop-ups deep, and a hook that records WM_MENUSELECT.
+add_executable(w32_menu_app ${W32_MENUS_TESTS}/menu_app.cpp)
+target_link_libraries(w32_menu_app PRIVATE w32)
+add_library(w32menuselecthook SHARED ${W32_MENUS_TESTS}/menu_select_hook.cpp)
+target_link_libraries(w32menuselecthook PRIVATE w32)
+
+tq_add_gtest(w32_menus_test SOURCES ${W32_MENUS_TESTS}/menu_test.cpp LIBS w32testsupport w32)
+add_dependencies(w32_menus_test w32desk w32_menu_app w32menuselecthook)

@@ -1,0 +1,339 @@
+// Menus on a private desktop: their state as any process reads it, failures on dead
+// handles, the system menu following its window's state, and the keyboard menu loop of an
+// application in another process, watched by a send-message hook.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/private_desktop.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+w32test::PrivateDesktop& desktop() {
+    static w32test::PrivateDesktop d;
+    return d;
+}
+
+void key(BYTE vk, bool down) { keybd_event(vk, 0, down ? 0 : KEYEVENTF_KEYUP, 0); }
+void tap(BYTE vk) {
+    key(vk, true);
+    key(vk, false);
+}
+void alt_tap(BYTE vk) {
+    key(VK_MENU, true);
+    tap(vk);
+    key(VK_MENU, false);
+}
+
+// A visible frame of this thread, destroyed with the object.
+struct Frame {
+    HWND hwnd = nullptr;
+    explicit Frame(DWORD style, HMENU menu = nullptr) {
+        desktop();
+        static bool registered = [] {
+            WNDCLASS wc{};
+            wc.lpfnWndProc = DefWindowProc;
+            wc.lpszClassName = "MenuTestOwner";
+            return RegisterClass(&wc) != 0;
+        }();
+        EXPECT_TRUE(registered);
+        hwnd = CreateWindow("MenuTestOwner", "Owner", style, 20, 20, 300, 200, nullptr, menu, nullptr, nullptr);
+    }
+    ~Frame() { DestroyWindow(hwnd); }
+};
+
+// ---- menu state --------------------------------------------------------------------------
+
+struct Built {
+    HMENU bar, file, recent;
+};
+
+Built build() {
+    Built b{CreateMenu(), CreatePopupMenu(), CreatePopupMenu()};
+    AppendMenu(b.recent, MF_STRING, 31, "&One");
+    AppendMenu(b.recent, MF_STRING | MF_GRAYED | MF_CHECKED, 32, "&Two");
+    AppendMenu(b.file, MF_STRING, 11, "&Open\tCtrl+O");
+    AppendMenu(b.file, MF_SEPARATOR, 0, nullptr);
+    AppendMenu(b.file, MF_POPUP, reinterpret_cast<UINT_PTR>(b.recent), "&Recent");
+    AppendMenu(b.file, MF_STRING | MF_DISABLED, 13, "&Close");
+    AppendMenu(b.bar, MF_POPUP, reinterpret_cast<UINT_PTR>(b.file), "&File");
+    AppendMenu(b.bar, MF_STRING, 2, "!&Go");
+    return b;
+}
+
+TEST(MenuState, ReadsFlagsIdsAndTextsByPositionAndNestedCommand) {
+    desktop();
+    Built b = build();
+    struct Case {
+        const char* what;
+        UINT state;
+        UINT expected;
+    };
+    const Case cases[] = {
+        {"grayed and checked, found by command two pop-ups down", GetMenuState(b.bar, 32, MF_BYCOMMAND), 0x000B},
+        {"disabled only", GetMenuState(b.file, 13, MF_BYCOMMAND), MF_DISABLED},
+        {"a separator", GetMenuState(b.file, 1, MF_BYPOSITION), MF_SEPARATOR},
+        {"a pop-up entry: its count in the high byte", GetMenuState(b.file, 2, MF_BYPOSITION), (2u << 8) | MF_POPUP},
+        {"a missing command", GetMenuState(b.bar, 99, MF_BYCOMMAND), static_cast<UINT>(-1)},
+        {"a position past the end", GetMenuState(b.bar, 2, MF_BYPOSITION), static_cast<UINT>(-1)},
+        {"the ID of a pop-up entry", GetMenuItemID(b.file, 2), static_cast<UINT>(-1)},
+        {"the ID of a command", GetMenuItemID(b.bar, 1), 2u},
+        {"the count", static_cast<UINT>(GetMenuItemCount(b.file)), 4u},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.state, c.expected) << c.what;
+
+    char text[8];
+    EXPECT_EQ(GetMenuString(b.file, 11, text, sizeof text, MF_BYCOMMAND), 7);
+    EXPECT_STREQ(text, "&Open\tC") << "cut to the buffer, terminated";
+    EXPECT_EQ(GetMenuString(b.file, 0, nullptr, 0, MF_BYPOSITION), 12) << "the length without a buffer";
+    EXPECT_EQ(GetSubMenu(b.file, 2), b.recent);
+    EXPECT_EQ(GetSubMenu(b.file, 0), nullptr);
+
+    // State changes answer the state before.
+    EXPECT_EQ(EnableMenuItem(b.bar, 32, MF_BYCOMMAND | MF_ENABLED), static_cast<UINT>(MF_GRAYED | MF_DISABLED));
+    EXPECT_EQ(CheckMenuItem(b.bar, 32, MF_BYCOMMAND | MF_UNCHECKED), static_cast<DWORD>(MF_CHECKED));
+    EXPECT_EQ(GetMenuState(b.bar, 32, MF_BYCOMMAND), 0u);
+    EXPECT_EQ(EnableMenuItem(b.bar, 99, MF_BYCOMMAND | MF_GRAYED), static_cast<UINT>(-1));
+
+    // A pop-up may not hold a menu it lies in.
+    EXPECT_FALSE(AppendMenu(b.recent, MF_POPUP, reinterpret_cast<UINT_PTR>(b.bar), "Loop"));
+    EXPECT_FALSE(AppendMenu(b.recent, MF_POPUP, reinterpret_cast<UINT_PTR>(b.recent), "Self"));
+
+    EXPECT_TRUE(DeleteMenu(b.file, 2, MF_BYPOSITION));
+    EXPECT_FALSE(IsMenu(b.recent)) << "DeleteMenu destroys the pop-up it removes";
+    EXPECT_TRUE(DestroyMenu(b.bar));
+    EXPECT_FALSE(IsMenu(b.file)) << "a destroyed menu takes its pop-ups along";
+}
+
+TEST(MenuState, DeadHandleGetsTheErrorResult) {
+    desktop();
+    HMENU dead = CreatePopupMenu();
+    ASSERT_TRUE(AppendMenu(dead, MF_STRING, 1, "x"));
+    ASSERT_TRUE(DestroyMenu(dead));
+    struct Case {
+        const char* call;
+        bool failed;
+    };
+    auto failed_with_menu_error = [](bool failed) { return failed && GetLastError() == ERROR_INVALID_MENU_HANDLE; };
+    const Case cases[] = {
+        {"GetMenuItemCount", failed_with_menu_error(GetMenuItemCount(dead) == -1)},
+        {"GetMenuState", failed_with_menu_error(GetMenuState(dead, 0, MF_BYPOSITION) == static_cast<UINT>(-1))},
+        {"GetMenuItemID", failed_with_menu_error(GetMenuItemID(dead, 0) == static_cast<UINT>(-1))},
+        {"AppendMenu", failed_with_menu_error(!AppendMenu(dead, MF_STRING, 2, "y"))},
+        {"EnableMenuItem", failed_with_menu_error(EnableMenuItem(dead, 1, MF_GRAYED) == static_cast<UINT>(-1))},
+        {"DestroyMenu", failed_with_menu_error(!DestroyMenu(dead))},
+        {"GetMenuString", failed_with_menu_error(GetMenuString(dead, 1, nullptr, 0, MF_BYCOMMAND) == 0)},
+        {"GetSubMenu", GetSubMenu(dead, 0) == nullptr},
+        {"IsMenu", !IsMenu(dead)},
+        {"TrackPopupMenu", !TrackPopupMenu(dead, 0, 0, 0, 0, GetDesktopWindow(), nullptr)},
+    };
+    for (const Case& c : cases) EXPECT_TRUE(c.failed) << c.call;
+
+    Frame frame(WS_OVERLAPPEDWINDOW);
+    EXPECT_FALSE(SetMenu(frame.hwnd, dead));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_MENU_HANDLE));
+}
+
+TEST(MenuState, BarTakesRoomFromTheClientAreaAndDiesWithItsWindow) {
+    desktop();
+    HMENU bar = build().bar;
+    ASSERT_NE(bar, nullptr);
+    HMENU kept = nullptr;
+    {
+        Frame frame(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+        RECT before{}, after{};
+        GetClientRect(frame.hwnd, &before);
+        ASSERT_TRUE(SetMenu(frame.hwnd, bar));
+        EXPECT_EQ(GetMenu(frame.hwnd), bar);
+        GetClientRect(frame.hwnd, &after);
+        EXPECT_EQ(before.bottom - after.bottom, GetSystemMetrics(SM_CYMENU));
+        kept = bar;
+    }
+    EXPECT_FALSE(IsMenu(kept)) << "a window's bar is destroyed with the window";
+}
+
+struct SystemCase {
+    const char* name;
+    DWORD style;
+    int show;
+    std::vector<std::pair<UINT, bool>> enabled;  // command, whether enabled
+};
+void PrintTo(const SystemCase& c, std::ostream* os) { *os << c.name; }
+
+class SystemMenu : public ::testing::TestWithParam<SystemCase> {};
+
+TEST_P(SystemMenu, StandardItemsFollowTheWindowsState) {
+    const SystemCase& c = GetParam();
+    Frame frame(c.style);
+    ShowWindow(frame.hwnd, c.show);
+    HMENU system = GetSystemMenu(frame.hwnd, FALSE);
+    ASSERT_NE(system, nullptr);
+    EXPECT_EQ(GetSystemMenu(frame.hwnd, FALSE), system) << "the same handle each time";
+    for (auto [command, enabled] : c.enabled) {
+        UINT state = GetMenuState(system, command, MF_BYCOMMAND);
+        ASSERT_NE(state, static_cast<UINT>(-1)) << std::hex << command;
+        EXPECT_EQ((state & MF_GRAYED) == 0, enabled) << std::hex << "command 0x" << command;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, SystemMenu,
+    ::testing::Values(
+        SystemCase{"normal", WS_OVERLAPPEDWINDOW, SW_SHOWNORMAL,
+                   {{SC_RESTORE, false}, {SC_MOVE, true}, {SC_SIZE, true}, {SC_MINIMIZE, true}, {SC_MAXIMIZE, true}, {SC_CLOSE, true}}},
+        SystemCase{"maximised", WS_OVERLAPPEDWINDOW, SW_SHOWMAXIMIZED,
+                   {{SC_RESTORE, true}, {SC_MOVE, false}, {SC_SIZE, false}, {SC_MAXIMIZE, false}, {SC_CLOSE, true}}},
+        SystemCase{"minimised", WS_OVERLAPPEDWINDOW, SW_SHOWMINIMIZED,
+                   {{SC_RESTORE, true}, {SC_SIZE, false}, {SC_MINIMIZE, false}, {SC_MAXIMIZE, true}}},
+        SystemCase{"dialog frame", WS_POPUP | WS_CAPTION | WS_SYSMENU, SW_SHOWNORMAL,
+                   {{SC_RESTORE, false}, {SC_MOVE, true}, {SC_SIZE, false}, {SC_MINIMIZE, false}, {SC_MAXIMIZE, false}}}),
+    [](const auto& info) {
+        std::string name = info.param.name;
+        for (char& ch : name)
+            if (ch == ' ') ch = '_';
+        return name;
+    });
+
+TEST(MenuState, NoSystemMenuWithoutTheStyle) {
+    Frame frame(WS_POPUP | WS_CAPTION);
+    EXPECT_EQ(GetSystemMenu(frame.hwnd, FALSE), nullptr);
+}
+
+// ---- the keyboard menu loop of another process ---------------------------------------------
+
+// The application, started with the hook recording; its output tells what it received.
+class MenuApp {
+  public:
+    MenuApp() {
+        desktop();
+        section_ = CreateFileMapping(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4096, "w32-test-menuselect");
+        words_ = static_cast<uint32_t*>(MapViewOfFile(section_, FILE_MAP_ALL_ACCESS, 0, 0, 0));
+        HINSTANCE module = LoadLibrary("w32menuselecthook.dll");
+        EXPECT_NE(module, nullptr);
+        auto proc = reinterpret_cast<HOOKPROC>(reinterpret_cast<void (*)()>(GetProcAddress(module, "RecordMenuSelect")));
+        hook_ = SetWindowsHookEx(WH_CALLWNDPROC, proc, module, 0);
+        EXPECT_NE(hook_, nullptr);
+        app_ = &desktop().start_app("w32_menu_app");
+        frame_ = desktop().wait_for_window("MenuTestFrame", "Menu Test");
+        EXPECT_TRUE(frame_ && desktop().wait_for_text(app_->output(), "ready"));
+        SetForegroundWindow(frame_);
+    }
+    ~MenuApp() {
+        if (hook_) UnhookWindowsHookEx(hook_);
+        if (words_) UnmapViewOfFile(words_);
+        if (section_) CloseHandle(section_);
+    }
+    HWND frame() const { return frame_; }
+    bool said(const std::string& line) { return desktop().wait_for_line(app_->output(), line); }
+    std::string output() const {
+        std::ifstream in(app_->output());
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    // The WM_MENUSELECT messages the hook saw: (wParam, lParam).
+    std::vector<std::pair<uint32_t, uint32_t>> selects() const {
+        std::vector<std::pair<uint32_t, uint32_t>> out;
+        uint32_t n = std::atomic_ref<uint32_t>(words_[0]).load();
+        for (uint32_t i = 0; i < n; ++i) out.emplace_back(words_[1 + 2 * i], words_[2 + 2 * i]);
+        return out;
+    }
+
+  private:
+    HANDLE section_ = nullptr;
+    uint32_t* words_ = nullptr;
+    HHOOK hook_ = nullptr;
+    w32test::AppProcess* app_ = nullptr;
+    HWND frame_ = nullptr;
+};
+
+uint32_t handle(HMENU m) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(m)); }
+
+TEST(MenuLoop, ItemThreePopupsDeepChosenByAltLettersAndArrows) {
+    MenuApp app;
+    ASSERT_NE(app.frame(), nullptr);
+    // The application's menus, read from this process.
+    HMENU bar = GetMenu(app.frame());
+    HMENU file = GetSubMenu(bar, 0);
+    HMENU recent = GetSubMenu(file, 3);
+    HMENU deeper = GetSubMenu(recent, 0);
+    ASSERT_TRUE(bar && file && recent && deeper);
+    char text[200];
+    ASSERT_EQ(GetMenuString(bar, 1, text, sizeof text, MF_BYPOSITION), 5);
+    EXPECT_STREQ(text, "&Edit");
+
+    tap(VK_MENU);
+    tap('F');
+    // The highlight is readable from here while the pop-up is open.
+    auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!(GetMenuState(file, 101, MF_BYCOMMAND) & MF_HILITE) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(5ms);  // polling a condition with a bound
+    EXPECT_TRUE(GetMenuState(bar, 0, MF_BYPOSITION) & MF_HILITE);
+    EXPECT_TRUE(GetMenuState(file, 101, MF_BYCOMMAND) & MF_HILITE);
+    EXPECT_NE(FindWindow("#32768", nullptr), nullptr) << "the pop-up is a window of its own class";
+
+    tap('R');
+    tap('D');
+    tap(VK_DOWN);
+    tap(VK_DOWN);
+    tap(VK_RETURN);
+    ASSERT_TRUE(app.said("command 303")) << app.output();
+
+    using Select = std::pair<uint32_t, uint32_t>;
+    const std::vector<Select> expected{
+        {MAKELONG(0, MF_POPUP | MF_HILITE), handle(bar)},     // Alt: the first bar entry
+        {MAKELONG(101, MF_HILITE), handle(file)},             // F opens File at its first item
+        {MAKELONG(3, MF_POPUP | MF_HILITE), handle(file)},    // R: the Recent entry, by position
+        {MAKELONG(0, MF_POPUP | MF_HILITE), handle(recent)},  // ... which opens at Deeper
+        {MAKELONG(301, MF_HILITE), handle(deeper)},           // D opens Deeper
+        {MAKELONG(302, MF_HILITE), handle(deeper)},
+        {MAKELONG(303, MF_HILITE), handle(deeper)},
+        {MAKELONG(0, 0xFFFF), 0},                              // closed
+    };
+    EXPECT_EQ(app.selects(), expected);
+    EXPECT_FALSE(GetMenuState(bar, 0, MF_BYPOSITION) & MF_HILITE) << "no highlight is left behind";
+    EXPECT_FALSE(GetMenuState(deeper, 303, MF_BYCOMMAND) & MF_HILITE);
+}
+
+struct WalkCase {
+    const char* name;
+    std::vector<std::pair<BYTE, bool>> keys;  // key, with Alt held
+    const char* line;
+};
+void PrintTo(const WalkCase& c, std::ostream* os) { *os << c.name; }
+
+class MenuWalk : public ::testing::TestWithParam<WalkCase> {};
+
+TEST_P(MenuWalk, EndsWithTheCommand) {
+    MenuApp app;
+    ASSERT_NE(app.frame(), nullptr);
+    for (auto [vk, alt] : GetParam().keys) {
+        if (alt) alt_tap(vk);
+        else tap(vk);
+    }
+    EXPECT_TRUE(app.said(GetParam().line)) << app.output();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, MenuWalk,
+    ::testing::Values(
+        WalkCase{"alt_letter_opens_the_bar_entry", {{'F', true}, {'O', false}}, "command 102"},
+        WalkCase{"equal_mnemonics_take_turns", {{'E', true}, {'C', false}, {'C', false}, {VK_RETURN, false}}, "command 203"},
+        WalkCase{"grayed_item_is_not_chosen", {{'E', true}, {VK_RETURN, false}, {VK_DOWN, false}, {VK_RETURN, false}}, "command 202"},
+        WalkCase{"right_moves_along_the_bar", {{'F', true}, {VK_RIGHT, false}, {VK_DOWN, false}, {VK_RETURN, false}}, "command 202"},
+        WalkCase{"escape_backs_out_one_level", {{'F', true}, {'R', false}, {VK_ESCAPE, false}, {VK_DOWN, false}, {VK_RETURN, false}}, "command 109"},
+        WalkCase{"alt_space_opens_the_system_menu", {{VK_SPACE, true}, {'C', false}}, "syscommand 0xf060"},
+        WalkCase{"left_from_the_first_entry_reaches_the_system_menu", {{'F', true}, {VK_LEFT, false}, {'C', false}}, "syscommand 0xf060"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
