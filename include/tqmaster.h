@@ -132,6 +132,91 @@ TQ_API const char *GetAWindowTitle(void); /* next newly opened portal, top down,
 TQ_API short tqInMenuUtility(void);
 TQ_API short tqCheckPortalTitle(const char *title); /* 0 when selectable, else -1 */
 
+/* Portal queries, classification and operations. A `portal` argument selects the portal by
+ * its title first (null or "": the current portal); a selection that fails returns -1.
+ * Buffers that receive a text (field values and labels, highlighted and associated texts,
+ * the portal text) must hold TQ_PORTAL_TEXT_MAX + 1 bytes: longer texts are cut there. */
+#define TQ_PORTAL_TEXT_MAX 131
+
+TQ_API const char *tqGetPortalTitle(void); /* null when the UI does not appear in time */
+/* The portal's text: the first row below the title separator that holds any text, from its
+ * first character inside the left border up to the right border, blanks trimmed. */
+TQ_API short tqGetPortalText(const char *portal, char *buffer);
+TQ_API short tqDisplayPortal(const char *portal);
+TQ_API short tqPortalContainsString(const char *portal, const char *format, ...) TQ_PRINTF(2, 3);
+/* Completed past the right edge with Right while an arrow follows it; a Right that scrolls
+ * nothing ends it. */
+TQ_API short tqGetReverseVideoText(const char *portal, char *buffer);
+TQ_API short tqGetCurrentFieldLabel(const char *portal, char *buffer);
+TQ_API short InverseVideoAttrib(int cell);
+TQ_API short InverseVideoTextExists(void);
+TQ_API short IsMenu(void);
+TQ_API short IsDataList(void);
+TQ_API short IsDisplayOnlyList(void);
+TQ_API short IsDisplayOnlyDataForm(void);
+TQ_API short IsDataForm(void);
+TQ_API short IsEmptyMenuOrList(void);
+TQ_API short IsInfoScreen(void);
+TQ_API short IsEditScreenForm(void); /* types Home (and End on low forms) */
+TQ_API short FormAllowsInput(void);
+TQ_API short FormHasFields(void);
+TQ_API short FormHasSingleField(void); /* types Home and End */
+TQ_API short FormHasMultipleFields(void);
+TQ_API short FormHeight(void);
+
+/* List mode bits: 1 steps through a list with Down instead of typing the item, 2 searches
+ * from the highlighted item instead of the first. A search ends where the highlight stops
+ * or a text seen before comes back (a list that wraps round is searched once). */
+TQ_API void tqSetListMode(unsigned short mode);
+TQ_API unsigned short tqGetListMode(void);
+TQ_API short tqSelectList(const char *portal, const char *item);
+TQ_API short tqPositionList(const char *portal, const char *item);
+TQ_API short tqListContainsItem(const char *portal, const char *item);
+TQ_API short tqListContainsItemNoRestore(const char *portal, const char *item);
+/* Item lists end with a null pointer. */
+TQ_API short tqListContainsAllItems(const char *portal, ...);
+TQ_API short tqListContainsAllPhrases(const char *portal, ...);
+TQ_API short tqListContainsAnyItem(const char *portal, ...);
+TQ_API short tqListContainsAnyPhrase(const char *portal, ...);
+TQ_API short tqGetAssocListData(const char *portal, const char *item, char *buffer);
+TQ_API short tqGetAssocReverseVideoText(const char *portal, char *buffer);
+TQ_API short tqListItemIsMarked(const char *portal, const char *item);
+TQ_API short MarkListItem(const char *item);
+TQ_API short tqMark(const char *portal, ...);
+TQ_API short Mark(const char *portal, ...);
+TQ_API short tqMultipleSelect(const char *portal, ...);
+TQ_API short MultipleSelect(const char *portal, ...);
+TQ_API short ListItemsAreMarked(void);
+TQ_API short tqListHasMarkedItems(const char *portal);
+TQ_API short tqGetColumnOffsets(const char *portal, const char *heading, short *start, short *end);
+TQ_API short tqColumnContainsItem(const char *portal, const char *heading, const char *item);
+TQ_API short tqPositionListColumn(const char *portal, const char *heading, const char *item);
+TQ_API short tqSelectListColumn(const char *portal, const char *heading, const char *item);
+TQ_API short tqGetColumnText(const char *portal, const char *heading, char *buffer, short size);
+
+/* A choice field that never shows the wanted value fails with error 1046 once its values
+ * come round again; clearing a field erases at most 512 times. */
+TQ_API short tqIsCurrentFieldLabel(const char *portal, const char *label);
+TQ_API short tqTryToPutCursorAtField(const char *portal, const char *label);
+TQ_API short tqPutCursorAtField(const char *portal, const char *label);
+TQ_API short tqFormContainsField(const char *portal, const char *label);
+TQ_API short tqGetFieldValue(const char *portal, const char *label, char *buffer);
+TQ_API short tqFieldContainsValue(const char *portal, const char *label, const char *value);
+TQ_API short tqSetFieldValue(const char *portal, const char *label, const char *value,
+                             const char *expected);
+TQ_API short tqClearField(const char *portal);
+TQ_API short tqSetEditScreenText(const char *portal, ...); /* lines, then null */
+TQ_API short SetEditScreenText(const char *portal, ...);
+
+TQ_API short tqEscapePortal(const char *portal);
+TQ_API short tqAbortPortal(const char *portal);
+TQ_API short tqEscapeMenuUtility(const char *portal);
+TQ_API short tqAbortUtility(void);
+TQ_API short tqMenuTypeInt(const char *portal, unsigned int key);
+TQ_API short tqMenuShiftTypeInt(const char *portal, unsigned short shift, unsigned int key);
+TQ_API short tqMenuType(const char *portal, const char *format, ...) TQ_PRINTF(2, 3);
+TQ_API short WindowType(const char *portal, const char *format, ...) TQ_PRINTF(2, 3);
+
 /* ---- keystrokes --------------------------------------------------------------------- */
 /* Shift flags: 0x01 Shift, 0x02 the other Shift, 0x04 Ctrl, 0x08 Alt, 0x40 Caps Lock. */
 typedef void (*TQSLAVEFUNC)(void);

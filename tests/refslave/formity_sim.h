@@ -5,9 +5,17 @@
 //   FormitySim sim(FormitySim::Machine::kIbm, DemoPortals(), "main");
 //   sim.Attach(slave);  // draws the screen, and again for every key and screen request
 //
-// Keys (decoded codes): 276 next item or field, 274 previous, 260 marks the item, Enter (10
-// or 13) opens the item's portal or cycles a choice field, Escape (27) closes the top portal,
-// printable characters and backspace (8) edit a typed field.
+// Keys (decoded codes): 276 next item or field, 274 previous, 273 next page, 970 first item,
+// 270 first field, 260 marks the item, 277/275 scroll a long item or move in a typed field,
+// 269 and 272 to its start and end, Enter (10 or 13) opens the item's portal or cycles a
+// choice field, Escape (27) closes the top portal (or opens its confirmation), printable
+// characters find an item by its first letters (type-ahead) or edit a typed field,
+// backspace (8) erases. An edit screen marks a block with 260 and deletes it with 271.
+//
+// Menus and lists draw each item row as border, blank, a marker column (a vertical line, or
+// the left arrow while the item is scrolled) and the item; an item cut by the right border
+// shows the right arrow there. The highlight bar covers the item (the marked attribute when
+// the item is marked); other marked items show in the label attribute.
 #pragma once
 
 #include <cstdint>
@@ -29,7 +37,7 @@ struct FieldLayout {
 };
 
 struct PortalLayout {
-    enum class Kind { kMenu, kList, kForm, kInfo };
+    enum class Kind { kMenu, kList, kForm, kInfo, kEdit };
     std::string name;  // how items and tests refer to it
     std::string title;
     Kind kind = Kind::kMenu;
@@ -38,6 +46,11 @@ struct PortalLayout {
     std::vector<std::string> items{};  // menu and list items, info lines
     std::vector<std::string> opens{};  // per item: the portal Enter opens ("" none)
     std::vector<FieldLayout> fields{};
+    std::string heading{};             // column headings above a list's items
+    bool wraps = false;                // Down and Page Down go round from the end
+    std::string confirm{};             // the portal Escape opens instead of closing
+    bool answers = false;              // a confirmation: Enter closes it and the one below
+    std::uint32_t frame_attribute = 0;  // 0: the normal attribute
 };
 
 class FormitySim {
@@ -55,6 +68,8 @@ class FormitySim {
     std::vector<std::string> OpenTitles() const;      // bottom to top
     std::vector<std::string> FieldValues() const;     // of the top portal
     std::set<std::size_t> Marked() const;            // of the top portal
+    std::vector<std::string> Answers() const;         // confirmation items chosen
+    std::vector<std::string> EditLines() const;       // of the top portal
 
     // The attributes this machine draws with, for tests that paint screens of their own.
     struct Style {
@@ -62,6 +77,7 @@ class FormitySim {
         std::uint8_t h2, v2, tl2, tr2, bl2, br2, sep_left2, sep_right2;
         std::uint8_t arrow_up, arrow_down, shade;
         std::uint32_t normal, label, highlight, marked, title;
+        std::uint8_t arrow_left, arrow_right;
         std::string machine_type;
     };
     const Style &style() const { return style_; }
@@ -74,7 +90,21 @@ class FormitySim {
         std::set<std::size_t> marked{};
         std::vector<std::string> values{};
         std::vector<std::size_t> choice{};
+        std::size_t shift = 0;                 // of the highlighted item, scrolled left
+        std::vector<std::size_t> cursor{};     // in each typed field
+        std::vector<std::size_t> view{};       // first character shown of each typed field
+        std::string typed{};                   // type-ahead so far
+        std::vector<std::string> lines{};      // of an edit screen
+        std::size_t line = 0, column = 0;      // edit screen cursor
+        bool block = false;                    // an edit screen's block is marked
     };
+    void ListKey(Open_ &top, const PortalLayout &layout, int key);
+    void FormKey(Open_ &top, const PortalLayout &layout, int key);
+    void EditKey(Open_ &top, int key);
+    std::size_t ItemRows(const PortalLayout &layout) const {
+        return Rows(layout) - (layout.heading.empty() || Rows(layout) == 0 ? 0 : 1);
+    }
+    std::size_t FieldWidth(const PortalLayout &layout, std::size_t field) const;
     void OpenLocked(const std::string &name);
     void DrawPortal(RefScreen &screen, const Open_ &open, bool top) const;
     std::size_t Rows(const PortalLayout &layout) const { return layout.height > 4 ? layout.height - 4 : 0; }
@@ -84,6 +114,7 @@ class FormitySim {
     bool monochrome_;
     std::vector<PortalLayout> portals_;
     std::vector<Open_> stack_;
+    std::vector<std::string> answers_;
 };
 
 }  // namespace tqtest::refslave

@@ -35,6 +35,9 @@ struct FormityState {
     const MachineTables *tables = nullptr;
     AttributeRoles roles;
     int loaded_slave_type = -1;
+    // How list searches move: bit 1 steps with Down instead of typing the item, bit 2
+    // starts where the highlight stands instead of at the first item.
+    unsigned list_mode = 0;
     std::string loaded_machine_type;
 };
 

@@ -27,6 +27,10 @@ enum FramePosition : int {
     kSeparatorLeft = 15,
     kSeparatorRightDouble = 26,
     kSeparatorLeftDouble = 27,
+    kArrowUp = 40,
+    kArrowDown = 41,
+    kArrowLeft = 42,   // more text to the left
+    kArrowRight = 43,  // more text to the right
     kShade = 44,
     kFrameCharacters = 45,
 };

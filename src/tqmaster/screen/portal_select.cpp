@@ -7,6 +7,7 @@
 #include "tqmaster.h"
 #include "tqmaster/core/lifecycle.h"
 #include "tqmaster/core/master_state.h"
+#include "tqmaster/screen/portal_keys.h"
 #include "tqmaster/screen/portal_stack.h"
 #include "tqmaster/screen/wait_loop.h"
 #include "tqmaster/screen/wildcard.h"
@@ -29,16 +30,6 @@ std::string prepared_title(const char *wanted, const std::string &portal_title) 
         (title.empty() || std::string(":?*").find(title.back()) == std::string::npos))
         title.push_back(':');
     return title;
-}
-
-short wait_for_text_ui() {
-    WaitPlan plan{.limit = WaitLimit::seconds(master().waits.timeout_seconds),
-                  .interval = 50ms,
-                  .limit_before_test = false,
-                  .on_expiry = [] { report_expiry(34, 1026); }};
-    return wait_status(wait_until(plan, [] {
-        return tqInMenuUtility() == 1 ? Poll::kMet : Poll::kNotYet;
-    }));
 }
 
 // The current portal's title, for the report of a title not found.

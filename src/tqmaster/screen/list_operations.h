@@ -1,0 +1,32 @@
+// Moving the highlight of a menu or list to an item, and what the list operations share:
+// the list mode, the highlighted text and the report title of a portal.
+#pragma once
+
+#include <cstdarg>
+#include <string>
+#include <vector>
+
+namespace tq::screen::formity {
+
+inline constexpr unsigned kStepThroughList = 1;  // list mode: Down instead of type-ahead
+inline constexpr unsigned kStartWhereShown = 2;  // list mode: no jump to the first item
+
+enum class Found { kFound, kNotFound, kFailed };
+
+// Moves the highlight of the current portal to the item (compared ignoring case), then
+// types `key` unless it is negative.
+Found position_on_item(const std::string &item, int key);
+
+// Positions as tqPositionList does: not found is message 36 and error 1021; 0 or -1.
+short position_or_fail(const char *portal, const std::string &item, int key);
+
+// The highlighted text of the current portal, or none after a typing failure.
+bool highlighted_text(std::string &text);
+
+// The texts of a caller's argument list up to its null.
+std::vector<std::string> item_list(va_list args);
+
+// The title a failure names: the caller's, or the current portal's when it gave none.
+std::string report_title(const char *portal);
+
+}  // namespace tq::screen::formity
