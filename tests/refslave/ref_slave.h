@@ -55,6 +55,9 @@ struct ConsoleScreen {
     std::uint8_t engine = 0;
     // Request 16 says "missing" for this many queries of the screen before it exists.
     int appears_after = 0;
+    // Draws the screen's contents over the screen sent while it is current (none: the
+    // slave's one screen serves every console screen). Runs on the slave's thread.
+    std::function<void(RefScreen &)> draw{};
 };
 
 struct ConsoleScript {
@@ -68,6 +71,11 @@ struct ConsoleScript {
     // screen's saved state", 0 failed with switch_reason in byte 106 (the screen stays).
     std::uint8_t switch_status = 1;
     std::uint8_t switch_reason = 1;
+    // The modules loaded, when the slave keeps track of them: requests 32 and 33 (unless a
+    // reply is scripted for them) load and unload the module their command text names (its
+    // first word, upper case), and a screen whose module is not loaded is missing with
+    // reason 3. Loading a loaded module answers 1132, unloading one not loaded 1096.
+    std::optional<std::vector<std::string>> modules{};
 };
 
 // Reply to the module and protocol commands 30-33.

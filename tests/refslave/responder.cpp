@@ -114,7 +114,7 @@ std::vector<Frame> Responder::Respond(const Frame &request) {
         case 31:
         case 32:
         case 33:
-            return Command(code);
+            return Command(request);
         case 34:
             return {StatusFrame(CheckPassword(request, 2, kFrameSize - 2) ? 0 : 1)};
         case 100:
@@ -183,8 +183,53 @@ RefScreen Responder::ScreenToSend() {
         screen.console_screen = current.name;
         screen.console_module = current.module;
         screen.engine = current.engine;
+        if (current.draw) current.draw(screen);
     }
     return screen;
+}
+
+bool Responder::ModuleLoaded(const std::string &module) const {
+    const auto &loaded = script_.console.modules;
+    return !loaded || module.empty() || std::ranges::find(*loaded, module) != loaded->end();
+}
+
+// Why a screen a request names is missing: its module is not loaded (3), else the script's.
+std::uint8_t Responder::MissingReason(const Frame &request) const {
+    const std::string name = GetText(request, 2, kNameSize);
+    const std::string module = GetText(request, kModuleOffset, kModuleSize);
+    if (!ModuleLoaded(module)) return 3;
+    for (const ConsoleScreen &screen : script_.console.screens)
+        if (!name.empty() && screen.name == name && !ModuleLoaded(screen.module)) return 3;
+    return script_.console.missing_reason;
+}
+
+// The module a command text names: its first word, upper case.
+std::string Responder::CommandModule(const Frame &request) {
+    std::string text = GetText(request, 2, kFrameSize - 2);
+    std::string word = text.substr(0, text.find(' '));
+    for (char &c : word) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return word;
+}
+
+std::vector<Frame> Responder::ModuleCommand(const Frame &request) {
+    auto &loaded = *script_.console.modules;
+    const std::string module = CommandModule(request);
+    const auto found = std::ranges::find(loaded, module);
+    CommandReply reply;
+    if (request[1] == 32) {
+        if (found != loaded.end()) {
+            reply = {1132, module + " is already loaded"};
+        } else {
+            loaded.push_back(module);
+            reply = {0, module + " loaded"};
+        }
+    } else if (found == loaded.end()) {
+        reply = {1096, module + " is not loaded"};
+    } else {
+        loaded.erase(found);
+        reply = {0, module + " unloaded"};
+    }
+    return {CommandFrame(reply)};
 }
 
 std::optional<std::size_t> Responder::FindConsoleScreen(const Frame &request) const {
@@ -193,6 +238,7 @@ std::optional<std::size_t> Responder::FindConsoleScreen(const Frame &request) co
     const std::uint8_t engine = request[kEngineOffset];
     const auto &screens = script_.console.screens;
     for (std::size_t i = 0; i < screens.size(); ++i) {
+        if (!ModuleLoaded(screens[i].module)) continue;
         if ((name.empty() || name == screens[i].name) &&
             (module.empty() || module == screens[i].module) &&
             (engine == 0 || engine == screens[i].engine)) {
@@ -213,7 +259,7 @@ std::vector<Frame> Responder::ScreenExists(const Frame &request) {
     if (found) ++console_queries_[*found];
     if (found && Visible(*found)) return {StatusFrame(1)};
     Frame f = StatusFrame(0);
-    f[kReasonOffset] = script_.console.missing_reason;
+    f[kReasonOffset] = MissingReason(request);
     return {f};
 }
 
@@ -223,7 +269,7 @@ std::vector<Frame> Responder::SwitchScreen(const Frame &request) {
     if (!console.screens.empty() &&
         !(found && (Visible(*found) || console.screens[*found].appears_after == 0))) {
         Frame f = StatusFrame(0);
-        f[kReasonOffset] = console.missing_reason;
+        f[kReasonOffset] = MissingReason(request);
         return {f};
     }
     Frame f = StatusFrame(console.switch_status);
@@ -247,14 +293,20 @@ std::vector<Frame> Responder::NextScreen() {
     return {f};
 }
 
-std::vector<Frame> Responder::Command(std::uint8_t code) {
+std::vector<Frame> Responder::Command(const Frame &request) {
+    const std::uint8_t code = request[1];
     const auto it = script_.commands.find(code);
-    const CommandReply reply = it == script_.commands.end() ? CommandReply{} : it->second;
+    if (it == script_.commands.end() && script_.console.modules && (code == 32 || code == 33))
+        return ModuleCommand(request);
+    return {CommandFrame(it == script_.commands.end() ? CommandReply{} : it->second)};
+}
+
+Frame Responder::CommandFrame(const CommandReply &reply) {
     Frame f{};
     PutU16(f, 1, reply.result);
     PutCString(f, 10, reply.text, 90);
     PutCString(f, 100, reply.text2, 200);
-    return {f};
+    return f;
 }
 
 }  // namespace tqtest::refslave

@@ -53,7 +53,13 @@ class Responder {
     std::vector<Frame> SwitchScreen(const Frame &request);
     std::vector<Frame> NextScreen();
     std::vector<Frame> ScreenExists(const Frame &request);
-    std::vector<Frame> Command(std::uint8_t code);
+    std::vector<Frame> Command(const Frame &request);
+    std::vector<Frame> ModuleCommand(const Frame &request);
+    static Frame CommandFrame(const CommandReply &reply);
+    static std::string CommandModule(const Frame &request);
+    // True unless the slave keeps track of modules and this one is not loaded.
+    bool ModuleLoaded(const std::string &module) const;
+    std::uint8_t MissingReason(const Frame &request) const;
     Frame Status(std::uint8_t code);
     // The screen as sent: console fields follow the current console screen.
     RefScreen ScreenToSend();

@@ -15,6 +15,7 @@
 #include "config/config_state.h"
 #include "platform/net/unique_fd.h"
 #include "tqmaster.h"
+#include "tqmaster/core/compat_state.h"
 #include "tqmaster/core/console_screen_state.h"
 #include "tqmaster/core/results_state.h"
 #include "tqmaster/screen/formity_state.h"
@@ -208,6 +209,7 @@ struct MasterState {
     SnapFileState snap_file;
     screen::formity::FormityState formity;
     ConsoleScreenState console_screens;
+    CompatState compat;
     std::vector<std::uint8_t> keyboard_table;  // 2800 bytes while started
     text::TextState text;
     config::ConfigState config;

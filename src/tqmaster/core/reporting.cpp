@@ -90,16 +90,20 @@ void log_error_message(bool screen_flag, int number, MessageArgs args, std::stri
     if (!detail.empty()) text += " (" + std::string(detail) + ")";
     results::record_error_line(number, text);
     write_and_flush(err, framed(text));
-    if (screen_flag && master().slaves.connected) {
-        if (error_output_is_stderr()) {
-            write_and_flush(err, message(219));
-            wait_for_console_key();
-        } else {
-            write_and_flush(err, message(153));
-        }
-        tqLogScreen();
-    }
+    if (screen_flag) show_screen_after_error();
     std::fflush(err);
+}
+
+void show_screen_after_error() {
+    if (!master().slaves.connected) return;
+    std::FILE *err = error_output();
+    if (error_output_is_stderr()) {
+        write_and_flush(err, message(219));
+        wait_for_console_key();
+    } else {
+        write_and_flush(err, message(153));
+    }
+    tqLogScreen();
 }
 
 short fail_with(int number, short error_number, MessageArgs args) {

@@ -26,6 +26,10 @@ void log_library_text(const std::string &text);
 void log_error_message(bool screen_flag, int number, MessageArgs args,
                        std::string_view detail = {});
 
+// The screen step of an error line: when connected, message 219 and a key wait (error output
+// on the terminal) or message 153 (a file), then the slave's screen.
+void show_screen_after_error();
+
 // Logs message `number` and returns MyMasterQuit(error_number): the usual failure path.
 short fail_with(int number, short error_number, MessageArgs args = {});
 
