@@ -166,7 +166,8 @@ TQ_API short FormHeight(void);
 
 /* List mode bits: 1 steps through a list with Down instead of typing the item, 2 searches
  * from the highlighted item instead of the first. A search ends where the highlight stops
- * or a text seen before comes back (a list that wraps round is searched once). */
+ * or a text seen before comes back (a list that wraps round is searched once), and after
+ * at most 10000 items or pages. */
 TQ_API void tqSetListMode(unsigned short mode);
 TQ_API unsigned short tqGetListMode(void);
 TQ_API short tqSelectList(const char *portal, const char *item);

@@ -241,6 +241,56 @@ TEST_F(Operations, EscapingAndConfirming) {
     EXPECT_EQ(tqInMenuUtility(), 0);
 }
 
+TEST_F(Operations, AssociatedDataOfAnItem) {
+    auto portals = tqtest::TourPortals();
+    PortalLayout accounts{"accounts", "Accounts", Kind::kList, 10, 4, 34, 9, true, {"ADMIN", "GUEST", "ROOT"}};
+    accounts.details = {"Administrator", "Visitor", "Superuser"};
+    portals.push_back(accounts);
+    Start("127.31.8.30", portals, "accounts");
+    tqtest::QuickClock clock;
+    char text[TQ_PORTAL_TEXT_MAX + 1];
+    EXPECT_EQ(tqGetAssocReverseVideoText("Accounts", text), 0) << Errors();
+    EXPECT_STREQ(text, "Administrator");
+    EXPECT_EQ(tqGetAssocListData("Accounts", "GUEST", text), 0) << Errors();
+    EXPECT_STREQ(text, "Visitor");
+    EXPECT_EQ(Highlighted("Accounts"), "ADMIN") << "back on the item highlighted before";
+    tqSetErrno(0);
+    EXPECT_EQ(tqGetAssocListData("Accounts", "NOBODY", text), -1);
+    EXPECT_EQ(tqGetErrno(), 1021);
+}
+
+TEST_F(Operations, AbortingPortalsAndTheUtility) {
+    auto portals = tqtest::TourPortals();
+    PortalLayout exit{"exit", "Exit Utility", Kind::kMenu, 24, 10, 24, 7, true, {"Yes", "No"}};
+    exit.leaves = true;
+    portals.push_back(exit);
+    Start("127.31.8.31", portals);
+    tqtest::QuickClock clock;
+    Reach("Settings", "Settings");
+    ASSERT_EQ(tqAbortPortal("Settings"), 0) << Errors();
+    EXPECT_EQ(sim_->Answers(), std::vector<std::string>{"No"}) << "the catalogue's text 129";
+    EXPECT_EQ(sim_->OpenTitles(), std::vector<std::string>{"Main Menu"});
+    ASSERT_EQ(tqAbortUtility(), 0) << Errors();
+    EXPECT_EQ(sim_->Answers(), (std::vector<std::string>{"No", "Yes"}));
+    EXPECT_TRUE(sim_->OpenTitles().empty());
+}
+
+TEST_F(Operations, TypingIntoASelectedPortal) {
+    Start("127.31.8.32");
+    tqtest::QuickClock clock;
+    ASSERT_EQ(tqMenuType("Main Menu", "%s", "Se"), 0) << Errors();
+    EXPECT_EQ(Highlighted("Main Menu"), "Settings");
+    ASSERT_EQ(tqMenuTypeInt("Main Menu", KEY_DOWN), 0) << Errors();
+    EXPECT_EQ(Highlighted("Main Menu"), "About");
+    ASSERT_EQ(WindowType(nullptr, "%s", "Fi"), 0) << Errors();
+    EXPECT_EQ(Highlighted(nullptr), "Files");
+    tqSetErrno(0);
+    tqSetTimeOut(0);
+    EXPECT_EQ(tqMenuTypeInt("Absent", KEY_DOWN), -1) << "no such portal: nothing typed";
+    EXPECT_EQ(tqGetErrno(), 1004);
+    tqSetTimeOut(10);
+}
+
 // The tour program: a C test program that walks the utility from its main menu and back.
 TEST(TextUiTour, WalksTheUtilityAndComesBack) {
     FormitySim sim(FormitySim::Machine::kIbm, tqtest::TourPortals(), "main");

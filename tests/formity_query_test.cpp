@@ -82,6 +82,28 @@ TEST_F(Queries, EachPortalIsClassified) {
     }
 }
 
+// The frame characters and attributes of the other machine types read the same way.
+TEST_F(Queries, ReadingOnTheOtherMachineTypes) {
+    int slave = 0;
+    for (auto machine : {FormitySim::Machine::kPs55, FormitySim::Machine::kPc98}) {
+        SCOPED_TRACE(static_cast<int>(machine));
+        Start("127.31.8." + std::to_string(40 + ++slave), WithExtras(), "main", machine);
+        char text[TQ_PORTAL_TEXT_MAX + 1];
+        ASSERT_EQ(tqGetReverseVideoText("Main Menu", text), 0) << Errors();
+        EXPECT_STREQ(text, "Files");
+        EXPECT_EQ(IsMenu(), 1);
+        Reach("files", "Files");
+        EXPECT_EQ(IsDataList(), 1);
+        EXPECT_EQ(IsMenu(), 0);
+        Reach("settings", "Settings");
+        EXPECT_EQ(tqGetCurrentFieldLabel("Settings", text), 0) << Errors();
+        EXPECT_STREQ(text, "Name:");
+        tqInstallScreenHook(nullptr);
+        slave_.reset();
+        tqShutDownConnection();
+    }
+}
+
 TEST_F(Queries, FormProperties) {
     Start("127.31.8.2", WithExtras());
     Reach("settings", "Settings");

@@ -92,6 +92,9 @@ void FormitySim::Keys(const KeyInput &input) {
         if (key == 27) {
             if (!layout.confirm.empty()) OpenLocked(layout.confirm);
             else stack_.pop_back();
+        } else if (key == 615) {
+            for (const auto &portal : portals_)
+                if (portal.name == "exit") OpenLocked("exit");
         } else if (layout.kind == PortalLayout::Kind::kForm) {
             FormKey(top, layout, key);
         } else if (layout.kind == PortalLayout::Kind::kEdit) {
@@ -134,7 +137,11 @@ void FormitySim::ListKey(Open_ &top, const PortalLayout &layout, int key) {
         top.shift = 0;
     } else if (key == 10 || key == 13) {
         std::string chosen = layout.items[top.highlight];
-        if (layout.answers) {
+        if (layout.leaves) {
+            answers_.push_back(chosen);
+            if (top.highlight == 0) stack_.clear();
+            else stack_.pop_back();
+        } else if (layout.answers) {
             answers_.push_back(chosen);
             stack_.pop_back();
             if (!stack_.empty()) stack_.pop_back();
@@ -315,6 +322,12 @@ void FormitySim::DrawPortal(RefScreen &screen, const Open_ &open, bool top) cons
             bool marked = open.marked.count(index) > 0;
             if (bar) screen.Paint(screen_row, item_x, width, marked ? s.marked : s.highlight);
             else if (item && marked) screen.Paint(screen_row, item_x, width, s.label);
+        }
+        if (!layout.details.empty()) {
+            int detail_row = first_row + static_cast<int>(item_rows);
+            std::string detail = open.highlight < layout.details.size() ? layout.details[open.highlight] : "";
+            row(detail_row, v, Fit(" " + detail, inner), v);
+            screen.Paint(y + detail_row, x + 2, static_cast<int>(detail.size()), s.highlight);
         }
     }
     row(layout.height - 1, c(d ? s.bl2 : s.bl1), std::string(inner, h), c(d ? s.br2 : s.br1));

@@ -11,6 +11,7 @@
 // choice field, Escape (27) closes the top portal (or opens its confirmation), printable
 // characters find an item by its first letters (type-ahead) or edit a typed field,
 // backspace (8) erases. An edit screen marks a block with 260 and deletes it with 271.
+// Alt+F10 (615) opens the portal named "exit", when there is one.
 //
 // Menus and lists draw each item row as border, blank, a marker column (a vertical line, or
 // the left arrow while the item is scrolled) and the item; an item cut by the right border
@@ -50,6 +51,8 @@ struct PortalLayout {
     bool wraps = false;                // Down and Page Down go round from the end
     std::string confirm{};             // the portal Escape opens instead of closing
     bool answers = false;              // a confirmation: Enter closes it and the one below
+    bool leaves = false;               // a confirmation whose first item closes every portal
+    std::vector<std::string> details{};  // per list item: shown highlighted below the items
     std::uint32_t frame_attribute = 0;  // 0: the normal attribute
 };
 
@@ -102,7 +105,8 @@ class FormitySim {
     void FormKey(Open_ &top, const PortalLayout &layout, int key);
     void EditKey(Open_ &top, int key);
     std::size_t ItemRows(const PortalLayout &layout) const {
-        return Rows(layout) - (layout.heading.empty() || Rows(layout) == 0 ? 0 : 1);
+        std::size_t extra = (layout.heading.empty() ? 0 : 1) + (layout.details.empty() ? 0 : 1);
+        return Rows(layout) > extra ? Rows(layout) - extra : 0;
     }
     std::size_t FieldWidth(const PortalLayout &layout, std::size_t field) const;
     void OpenLocked(const std::string &name);

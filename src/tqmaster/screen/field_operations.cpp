@@ -228,7 +228,7 @@ bool cursor_off_field() { return master().screen.cursor_row == 0 || master().scr
 short cycle_to(const char *portal, const std::string &label, const std::string &wanted, std::string value) {
     std::set<std::string> seen;
     while (!value.empty() && !same_text(value, wanted)) {
-        if (!seen.insert(value).second)
+        if (!seen.insert(value).second || seen.size() > static_cast<std::size_t>(kMaxListSteps))
             return fail_with(179, 1046, {label.c_str(), wanted.c_str(), value.c_str()});
         if (type_text("\n") != 0 || field_value(portal, label, value) != 0) return -1;
     }

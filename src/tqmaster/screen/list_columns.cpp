@@ -67,7 +67,7 @@ short column_contains(const char *portal, const std::string &heading, const std:
     if (!(master().formity.list_mode & kStartWhereShown) && type_key(kFirstItem) != 0) return -1;
     std::set<std::string> seen;
     std::string previous;
-    for (;;) {
+    for (int step = 0; step < kMaxListSteps; ++step) {
         std::string text;
         if (!highlighted_text(text)) return -1;
         if (text == previous || seen.count(text)) return 0;
@@ -76,6 +76,7 @@ short column_contains(const char *portal, const std::string &heading, const std:
         previous = text;
         if (type_key(KEY_DOWN) != 0) return -1;
     }
+    return 0;
 }
 
 short position_column(const char *portal, const char *heading, const char *item, int key) {

@@ -93,7 +93,7 @@ short list_has_marked_items(const char *portal) {
     if (remembered.empty()) return 0;
     if (!(master().formity.list_mode & kStartWhereShown) && type_key(kFirstItem) != 0) return -1;
     std::set<std::pair<std::string, std::vector<std::uint8_t>>> seen;
-    for (;;) {
+    for (int step = 0; step < kMaxListSteps; ++step) {
         short marked = items_shown_marked();
         if (marked < 0) return -1;
         if (marked == 1) return back_to(portal, remembered, 1);
@@ -104,8 +104,9 @@ short list_has_marked_items(const char *portal) {
         window = PortalWindow::current();
         std::pair next{std::string(window ? window->text() : ""),
                        window ? window->attributes() : std::vector<std::uint8_t>{}};
-        if (next == page || seen.count(next)) return back_to(portal, remembered, 0);
+        if (next == page || seen.count(next)) break;
     }
+    return back_to(portal, remembered, 0);
 }
 
 short mark_items(const char *portal, const std::vector<std::string> &items) {

@@ -53,7 +53,7 @@ Found by_type_ahead(const std::string &item) {
 Found by_stepping(const std::string &item) {
     std::set<std::string> seen;
     std::string previous;
-    for (;;) {
+    for (int step = 0; step < kMaxListSteps; ++step) {
         std::string text;
         if (!shown_item(text)) return Found::kFailed;
         if (text == previous || seen.count(text)) return Found::kNotFound;
@@ -62,6 +62,7 @@ Found by_stepping(const std::string &item) {
         previous = text;
         if (type_key(KEY_DOWN) != 0) return Found::kFailed;
     }
+    return Found::kNotFound;
 }
 
 Found search(const std::string &item) {

@@ -11,6 +11,10 @@ namespace tq::screen::formity {
 inline constexpr unsigned kStepThroughList = 1;  // list mode: Down instead of type-ahead
 inline constexpr unsigned kStartWhereShown = 2;  // list mode: no jump to the first item
 
+// A list that keeps showing new texts is searched over at most this many items (or pages,
+// or values of a choice field) and then counts as ended.
+inline constexpr int kMaxListSteps = 10000;
+
 enum class Found { kFound, kNotFound, kFailed };
 
 // Moves the highlight of the current portal to the item (compared ignoring case), then
