@@ -22,7 +22,7 @@ const std::string kProgram = TQ_TEST_BIN_DIR "/command_output";
 TEST(CommandOutputEndToEnd, FindsTheOutputBetweenPromptsAcrossALineBreak) {
     agenttest::AgentUnderTest agent(address("127.31.5.1"));
     ASSERT_TRUE(agent.started());
-    ASSERT_TRUE(agent.wait_for_shell());
+    ASSERT_TRUE(agent.wait_until_serving());
 
     tqtest::TempDir dir;
     tqtest::ChildOptions options;

@@ -283,8 +283,7 @@ TEST_F(OperatorDay, LeaseLetsAStoppedMasterGo) {
     const Ipv4Address address = operator_address(2, 4);
     directory_ = tq::net::to_text(operator_address(2, 5));
     AgentUnderTest agent(address, {"/R"}, {{"TQ_AGENT_LEASE", "2"}});
-    ASSERT_TRUE(agent.wait_for_shell());
-    ASSERT_TRUE(tqtest::wait_until([&] { return agent_listening(address); }));
+    ASSERT_TRUE(agent.wait_until_serving());
     const std::string slave = "/SLAVE=" + identifier_of(address);
     const std::string ready = (dir / "stopped.ready").string();
     tqtest::RunningChild stopped({probe(), "--do=hold", slave, "--ready=" + ready}, options());

@@ -59,7 +59,7 @@ TEST(ShellEndToEnd, TestProgramLocksTheAgentByNameAndDrivesItsShell) {
 TEST(ShellEndToEnd, TestProgramReachesTheAgentByIdentifier) {
     agenttest::AgentUnderTest agent(address("127.27.0.3"));
     ASSERT_TRUE(agent.started());
-    ASSERT_TRUE(agent.wait_for_shell());
+    ASSERT_TRUE(agent.wait_until_serving());
 
     tqtest::TempDir dir;
     tqtest::ChildOptions options;

@@ -21,7 +21,7 @@ const std::string kTool = TQ_TEST_BIN_DIR "/tqsnap";
 TEST(SnapshotEndToEnd, StoredScreenMatchesAgainAndAChangedOneFailsReadably) {
     agenttest::AgentUnderTest agent(*tq::net::parse_ipv4("127.32.9.1"));
     ASSERT_TRUE(agent.started());
-    ASSERT_TRUE(agent.wait_for_shell());
+    ASSERT_TRUE(agent.wait_until_serving());
 
     tqtest::TempDir dir;
     auto run = [&](const char *word, const std::string &log) {

@@ -117,6 +117,16 @@ bool AgentUnderTest::wait_for_shell(std::chrono::milliseconds limit) {
     return false;
 }
 
+bool AgentUnderTest::wait_until_serving(std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    if (!wait_for_shell(limit)) return false;
+    while (!agent_listening(address_)) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
 void AgentUnderTest::type(std::string_view bytes) {
     [[maybe_unused]] ssize_t ignored = ::write(agent_.master(), bytes.data(), bytes.size());
 }

@@ -51,6 +51,10 @@ class AgentUnderTest {
     // Until the shell runs on the agent's pty and has shown its first prompt, so that what
     // is typed next is echoed after it. The shell is then known, for the leftover check.
     bool wait_for_shell(std::chrono::milliseconds limit = 15s);
+    // The shell's first prompt shown and the endpoint listening: what a master connecting by
+    // address needs. The shell and the agent's communications process start side by side, so
+    // the prompt alone does not say that a connection would be taken.
+    bool wait_until_serving(std::chrono::milliseconds limit = 15s);
     pid_t shell_pid() const { return shell_pid_; }
     // A process of the agent's session by its name ("ttyagent-comm", ...), 0 if none.
     pid_t process_named(std::string_view name) const;
