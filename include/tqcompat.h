@@ -61,6 +61,38 @@ TQ_API short ClientScreenContainsString(const char *name, const char *format, ..
 TQ_API short ClientType(const char *name, const char *format, ...) TQ_PRINTF(2, 3);
 TQ_API short ClientTypeKey(const char *name, unsigned int old_key);
 
+/* ---- windows, portals, lists and fields ------------------------------------------------ */
+/* The functions of tqmaster.h they resemble: a title selects a portal as `portal` does
+ * there; CmdTypeKey and WindowTypeKey take the key codes of keys.h. */
+TQ_API short AbortWindow(const char *title);              /* tqAbortPortal */
+TQ_API short CheckTitle(const char *title);               /* tqCheckPortalTitle */
+TQ_API short CmdType(const char *prompt, const char *format, ...) TQ_PRINTF(2, 3);
+TQ_API short CmdTypeKey(const char *prompt, unsigned int key); /* tqCmdTypeInt */
+TQ_API short DefineWindow(unsigned short x, unsigned short y, unsigned short width,
+                          unsigned short height); /* tqDefineWindowHandle */
+TQ_API short DefineWindowBetweenPrompts(void);    /* tqDefineWinHandleBetweenPrompts */
+TQ_API short DefinedWindowContainsPhrase(short handle, const char *format, ...) TQ_PRINTF(2, 3);
+TQ_API short DefinedWindowContainsString(short handle, const char *format, ...) TQ_PRINTF(2, 3);
+TQ_API short EscapeFromWindow(const char *title); /* tqEscapePortal */
+TQ_API short FieldContainsValue(const char *title, const char *label, const char *value);
+TQ_API char *GetDefinedWindowSubText(short handle, char *buffer, short size, const char *start,
+                                     const char *end);
+TQ_API char *GetDefinedWindowText(short handle);
+TQ_API short GetReverseVideoText(const char *title, char *buffer);
+TQ_API char *GetScreenSubText(char *buffer, short size, const char *start, const char *end);
+TQ_API char *GetScreenText(void);
+TQ_API short PositionInWindow(const char *title, const char *item); /* tqPositionList */
+TQ_API short PutCursorAtField(const char *title, const char *label);
+TQ_API short SelectFromWindow(const char *title, const char *item); /* tqSelectList */
+TQ_API short SetFieldValue(const char *title, const char *label, const char *value,
+                           const char *expected);
+TQ_API short TryToPutCursorAtField(const char *title, const char *label);
+TQ_API short UnDefineWindow(short handle);                         /* tqUndefineWindowHandle */
+TQ_API short WindowContainsField(const char *title, const char *label); /* tqFormContainsField */
+TQ_API short WindowContainsPhrase(const char *title, const char *format, ...) TQ_PRINTF(2, 3);
+TQ_API short WindowContainsString(const char *title, const char *format, ...) TQ_PRINTF(2, 3);
+TQ_API short WindowTypeKey(const char *title, unsigned int key); /* tqMenuTypeInt */
+
 /* ---- error lines ------------------------------------------------------------------------ */
 /* The text (at most 511 characters) goes to the error output; a screen flag adds the
  * slave's screen, a quit flag ends the program (tqMasterQuit(1)).  Two arguments are
