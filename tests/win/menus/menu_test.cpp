@@ -29,10 +29,11 @@ void tap(BYTE vk) {
     key(vk, true);
     key(vk, false);
 }
-void alt_tap(BYTE vk) {
-    key(VK_MENU, true);
+// A key with a modifier held (0 for none).
+void chord(BYTE modifier, BYTE vk) {
+    if (modifier) key(modifier, true);
     tap(vk);
-    key(VK_MENU, false);
+    if (modifier) key(modifier, false);
 }
 
 // A visible frame of this thread, destroyed with the object.
@@ -307,7 +308,7 @@ TEST(MenuLoop, ItemThreePopupsDeepChosenByAltLettersAndArrows) {
 
 struct WalkCase {
     const char* name;
-    std::vector<std::pair<BYTE, bool>> keys;  // key, with Alt held
+    std::vector<std::pair<BYTE, BYTE>> keys;  // modifier held (0 for none), key
     const char* line;
 };
 void PrintTo(const WalkCase& c, std::ostream* os) { *os << c.name; }
@@ -317,23 +318,51 @@ class MenuWalk : public ::testing::TestWithParam<WalkCase> {};
 TEST_P(MenuWalk, EndsWithTheCommand) {
     MenuApp app;
     ASSERT_NE(app.frame(), nullptr);
-    for (auto [vk, alt] : GetParam().keys) {
-        if (alt) alt_tap(vk);
-        else tap(vk);
-    }
+    for (auto [modifier, vk] : GetParam().keys) chord(modifier, vk);
     EXPECT_TRUE(app.said(GetParam().line)) << app.output();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, MenuWalk,
     ::testing::Values(
-        WalkCase{"alt_letter_opens_the_bar_entry", {{'F', true}, {'O', false}}, "command 102"},
-        WalkCase{"equal_mnemonics_take_turns", {{'E', true}, {'C', false}, {'C', false}, {VK_RETURN, false}}, "command 203"},
-        WalkCase{"grayed_item_is_not_chosen", {{'E', true}, {VK_RETURN, false}, {VK_DOWN, false}, {VK_RETURN, false}}, "command 202"},
-        WalkCase{"right_moves_along_the_bar", {{'F', true}, {VK_RIGHT, false}, {VK_DOWN, false}, {VK_RETURN, false}}, "command 202"},
-        WalkCase{"escape_backs_out_one_level", {{'F', true}, {'R', false}, {VK_ESCAPE, false}, {VK_DOWN, false}, {VK_RETURN, false}}, "command 109"},
-        WalkCase{"alt_space_opens_the_system_menu", {{VK_SPACE, true}, {'C', false}}, "syscommand 0xf060"},
-        WalkCase{"left_from_the_first_entry_reaches_the_system_menu", {{'F', true}, {VK_LEFT, false}, {'C', false}}, "syscommand 0xf060"}),
+        WalkCase{"alt_letter_opens_the_bar_entry", {{VK_MENU, 'F'}, {0, 'O'}}, "command 102"},
+        WalkCase{"equal_mnemonics_take_turns", {{VK_MENU, 'E'}, {0, 'C'}, {0, 'C'}, {0, VK_RETURN}}, "command 203"},
+        WalkCase{"grayed_item_is_not_chosen", {{VK_MENU, 'E'}, {0, VK_RETURN}, {0, VK_DOWN}, {0, VK_RETURN}}, "command 202"},
+        WalkCase{"right_moves_along_the_bar", {{VK_MENU, 'F'}, {0, VK_RIGHT}, {0, VK_DOWN}, {0, VK_RETURN}}, "command 202"},
+        WalkCase{"escape_backs_out_one_level", {{VK_MENU, 'F'}, {0, 'R'}, {0, VK_ESCAPE}, {0, VK_DOWN}, {0, VK_RETURN}}, "command 109"},
+        WalkCase{"alt_space_opens_the_system_menu", {{VK_MENU, VK_SPACE}, {0, 'C'}}, "syscommand 0xf060"},
+        WalkCase{"accelerator_is_a_command_with_code_1", {{VK_CONTROL, 'N'}}, "accelerator 101"},
+        WalkCase{"left_from_the_first_entry_reaches_the_system_menu", {{VK_MENU, 'F'}, {0, VK_LEFT}, {0, 'C'}}, "syscommand 0xf060"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A dialog opened from a menu command by keyboard alone, filled in and closed with Enter;
+// while it runs, this process finds it and reads what was typed.
+TEST(DialogFromMenu, FilledInByKeyboardAndClosedWithEnter) {
+    MenuApp app;
+    ASSERT_NE(app.frame(), nullptr);
+    chord(VK_MENU, 'E');
+    chord(0, 'F');
+    HWND dialog = desktop().wait_for_window("#32770", "Find");
+    ASSERT_NE(dialog, nullptr) << app.output();
+    EXPECT_EQ(GetWindow(dialog, GW_OWNER), app.frame());
+    // Keys go where the focus is when they are taken: type once the edit has it.
+    ASSERT_TRUE(app.said("find focus")) << app.output();
+    EXPECT_FALSE(IsWindowEnabled(app.frame())) << "the owner is disabled while the dialog runs";
+    for (BYTE vk : {'A', 'B', 'C'}) chord(0, vk);
+    chord(0, VK_TAB);    // to the check box
+    chord(0, VK_SPACE);  // checks it
+    HWND edit = GetDlgItem(dialog, 100);
+    auto deadline = std::chrono::steady_clock::now() + 10s;
+    char typed[16] = {};
+    while (IsDlgButtonChecked(dialog, 101) != BST_CHECKED && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(5ms);  // polling a condition with a bound
+    GetWindowText(edit, typed, sizeof typed);
+    EXPECT_STREQ(typed, "abc");
+    chord(0, VK_RETURN);  // the default button, though the focus is on the check box
+    EXPECT_TRUE(app.said("find abc case 1")) << app.output();
+    EXPECT_TRUE(app.said("dialog result 1")) << app.output();
+    EXPECT_TRUE(IsWindowEnabled(app.frame()));
+    EXPECT_FALSE(IsWindow(dialog));
+}
 
 }  // namespace

@@ -54,6 +54,11 @@ LRESULT default_handling(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case DM_SETDEFID:
         SetWindowLongPtr(hwnd, kDialogDefaultIdSlot, static_cast<LONG_PTR>(static_cast<WORD>(wp)));
         return TRUE;
+    case WM_NEXTDLGCTL: {
+        HWND next = lp ? reinterpret_cast<HWND>(wp) : GetNextDlgTabItem(hwnd, GetFocus(), wp != 0);
+        if (next) SetFocus(next);
+        return 0;
+    }
     case WM_CLOSE:
         SendMessage(hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
                     reinterpret_cast<LPARAM>(GetDlgItem(hwnd, IDCANCEL)));

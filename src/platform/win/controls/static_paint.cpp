@@ -18,7 +18,10 @@ void paint_static(HWND hwnd, HDC dc, HFONT font) {
     case SS_BLACKFRAME: client::outline(dc, r, GetSysColor(COLOR_WINDOWFRAME)); return;
     case SS_GRAYFRAME: client::outline(dc, r, GetSysColor(COLOR_BTNSHADOW)); return;
     case SS_WHITEFRAME: client::outline(dc, r, GetSysColor(COLOR_WINDOW)); return;
-    case SS_ICON: return;  // icons are drawn by the icon support, not here
+    case SS_ICON:
+        FillRect(dc, &r, parent_background(hwnd, dc, WM_CTLCOLORSTATIC));
+        DrawIcon(dc, 0, 0, reinterpret_cast<HICON>(SendMessage(hwnd, STM_GETICON, 0, 0)));
+        return;
     default: break;
     }
     HBRUSH background = parent_background(hwnd, dc, WM_CTLCOLORSTATIC);

@@ -10,5 +10,6 @@
 #include "w32/gdi.h"
 #include "w32/kernel.h"
 #include "w32/module.h"
+#include "w32/resources.h"
 
 #endif /* W32_WINDOWS_H */

@@ -87,7 +87,6 @@ HCURSOR SetCursor(HCURSOR cursor) {
 }
 
 HCURSOR LoadCursor(HINSTANCE, LPCSTR name) { return reinterpret_cast<HCURSOR>(const_cast<char*>(name)); }
-HICON LoadIcon(HINSTANCE, LPCSTR name) { return reinterpret_cast<HICON>(const_cast<char*>(name)); }
 BOOL MessageBeep(UINT) { return TRUE; }
 
 SHORT GetKeyState(int vk) {
