@@ -140,7 +140,8 @@ TQ_API short tqCheckPortalTitle(const char *title); /* 0 when selectable, else -
 
 TQ_API const char *tqGetPortalTitle(void); /* null when the UI does not appear in time */
 /* The portal's text: the first row below the title separator that holds any text, from its
- * first character inside the left border up to the right border, blanks trimmed. */
+ * first character that is neither blank nor a frame character up to the right border,
+ * blanks trimmed. */
 TQ_API short tqGetPortalText(const char *portal, char *buffer);
 TQ_API short tqDisplayPortal(const char *portal);
 TQ_API short tqPortalContainsString(const char *portal, const char *format, ...) TQ_PRINTF(2, 3);

@@ -101,6 +101,21 @@ TEST_F(Operations, WrappingListsEndTheirSearches) {
     EXPECT_EQ(tqListHasMarkedItems("Ring"), 0);
 }
 
+TEST_F(Operations, WrappingColumnListsEndTheirSearches) {
+    auto portals = tqtest::TourPortals();
+    PortalLayout owners{"owners", "Owners", Kind::kList, 6, 4, 36, 8, true,
+                        {"FILE1.TXT   ADMIN", "FILE2.TXT   GUEST", "FILE3.TXT   ROOT"}};
+    owners.heading = "NAME        OWNER";
+    owners.wraps = true;
+    portals.push_back(owners);
+    Start("127.31.8.33", portals, "owners");
+    tqtest::QuickClock clock;
+    EXPECT_EQ(tqColumnContainsItem("Owners", "OWNER", "ROOT"), 1) << Errors();
+    EXPECT_EQ(tqColumnContainsItem("Owners", "OWNER", "NOBODY"), 0);
+    tqSetListMode(2);
+    EXPECT_EQ(tqColumnContainsItem("Owners", "OWNER", "NOBODY"), 0) << "from the middle, round once";
+}
+
 TEST_F(Operations, MarkingItems) {
     Start("127.31.8.23");
     tqtest::QuickClock clock;
@@ -273,6 +288,19 @@ TEST_F(Operations, AbortingPortalsAndTheUtility) {
     ASSERT_EQ(tqAbortUtility(), 0) << Errors();
     EXPECT_EQ(sim_->Answers(), (std::vector<std::string>{"No", "Yes"}));
     EXPECT_TRUE(sim_->OpenTitles().empty());
+}
+
+// Outside the utility the interrupt is answered with the catalogue's answer and Enter.
+TEST_F(Operations, AbortingOutsideTheUtility) {
+    Show("127.31.8.34", TextScreen({"Terminate (Y/N)?"}));
+    KeysTyped();
+    ASSERT_EQ(tqAbortUtility(), 0) << Errors();
+    auto keys = KeysTyped();
+    ASSERT_EQ(keys.size(), 4u);
+    EXPECT_EQ(keys[0], 3);
+    EXPECT_EQ(keys[1], 'Y');
+    EXPECT_TRUE(keys[2] == 10 || keys[2] == 13) << keys[2];
+    EXPECT_TRUE(keys[3] == 10 || keys[3] == 13) << keys[3];
 }
 
 TEST_F(Operations, TypingIntoASelectedPortal) {

@@ -224,6 +224,14 @@ TEST_F(Queries, CursorInThePortalsFirstCell) {
     EXPECT_EQ(IsEditScreenForm(), 0);
 }
 
+TEST_F(Queries, TitleRowOfBlanksIsNoTitle) {
+    RefScreen screen = Portal(0x1B, 11, 6);
+    screen.Write(4, 11, std::string(18, ' '));
+    Show("127.31.8.10", screen);
+    ASSERT_EQ(tqCheckPortalTitle(nullptr), 0) << Errors();
+    EXPECT_STREQ(tqGetPortalTitle(), "");
+}
+
 // No highlighted field and the cursor outside the portal: no label, the buffer untouched.
 TEST_F(Queries, NoFieldLabelWithTheCursorOutside) {
     RefScreen screen = Portal(0x1B, 40, 20);
