@@ -21,7 +21,7 @@ std::vector<PortalLayout> TourPortals() {
     PortalLayout save{"save", "Save Changes", Kind::kMenu, 20, 9, 24, 7, true, {"Yes", "No"}};
     save.answers = true;
     PortalLayout about{"about", "About", Kind::kInfo, 14, 6, 30, 7, true, {"Version 1", "Build 2"}};
-    about.frame_attribute = 0x4E;
+    about.frame_attribute = 0x02;  // palette 2: no role of palette 0
     PortalLayout columns{"columns", "Columns", Kind::kList, 4, 4, 40, 10, true,
                          {"FILE1.TXT   120    ADMIN", "FILE2.TXT   7      GUEST", "F3"}};
     // "SIZE" stands first inside the first heading: only the second one is a column.

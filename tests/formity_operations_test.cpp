@@ -3,6 +3,7 @@
 // the tour program that walks the utility end to end as a test program would.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -53,7 +54,11 @@ TEST_F(Operations, PositioningInEveryListMode) {
         SCOPED_TRACE("list mode " + std::to_string(mode));
         tqSetListMode(mode);
         ASSERT_EQ(tqPositionList("Files", "FILE02.TXT"), 0) << Errors();
+        KeysTyped();
         EXPECT_EQ(tqPositionList("Files", "file25.txt"), 0) << Errors();
+        auto keys = KeysTyped();
+        bool first_item = std::find(keys.begin(), keys.end(), 970) != keys.end();
+        EXPECT_EQ(first_item, (mode & 2) == 0) << "list mode 2 searches from where it stands";
         EXPECT_EQ(Highlighted("Files"), "FILE25.TXT");
         tqSetErrno(0);
         EXPECT_EQ(tqPositionList("Files", "FILE99.TXT"), -1);

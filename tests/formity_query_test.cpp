@@ -203,15 +203,16 @@ TEST_F(Queries, HighlightedRunWhoseArrowNeverGoes) {
     EXPECT_STREQ(text, "ITEM");
 }
 
-// A highlight that covers every cell from the title on runs over the whole window: the read
+// A highlight that covers every cell, the corner too, runs over the whole window: the read
 // stops at the documented maximum.
 TEST_F(Queries, HighlightedRunOverTheWholeWindow) {
     RefScreen screen = Portal(0x71, 11, 6);
-    for (int row = 4; row <= 7; ++row) screen.Paint(row, 10, 20, 0x71);
+    for (int row = 3; row <= 7; ++row) screen.Paint(row, 10, 20, 0x71);
     Show("127.31.8.7", screen);
     char text[TQ_PORTAL_TEXT_MAX + 4];
     std::memset(text, '#', sizeof text);
     EXPECT_EQ(tqGetReverseVideoText(nullptr, text), 0) << Errors();
+    EXPECT_EQ(InverseVideoTextExists(), 0) << "the corner itself is highlighted";
     EXPECT_LE(std::strlen(text), TQ_PORTAL_TEXT_MAX);
     EXPECT_EQ(text[TQ_PORTAL_TEXT_MAX + 1], '#');
 }
