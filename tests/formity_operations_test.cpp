@@ -232,8 +232,7 @@ TEST_F(Operations, SingleFieldScrolls) {
     EXPECT_STREQ(value, "needle in a haystack of words");
     std::string endless;  // neighbours differ, so every scroll shows
     while (endless.size() < 160) endless += "abcdefghij";
-    ASSERT_EQ(tqType("%s", endless.substr(0, 100).c_str()), 0);
-    ASSERT_EQ(tqType("%s", endless.substr(100).c_str()), 0);
+    ASSERT_EQ(tqMenuType("Search", "%s", endless.c_str()), 0) << "longer than one typing request";
     std::memset(value, '#', sizeof value);
     EXPECT_EQ(tqGetFieldValue("Search", "Find:", value), 0) << Errors();
     EXPECT_EQ(std::strlen(value), TQ_PORTAL_TEXT_MAX);

@@ -1,6 +1,9 @@
 // Keystrokes, screen fetches and waits for the portal operations.
 #include "tqmaster/screen/portal_keys.h"
 
+#include <algorithm>
+#include <string>
+
 #include "tqmaster.h"
 #include "tqmaster/core/catalogue.h"
 #include "tqmaster/core/master_state.h"
@@ -17,19 +20,18 @@ using namespace std::chrono_literals;
 short type_key(unsigned key) { return keys::type_key(key, 0, true) == 0 ? 0 : -1; }
 
 short type_text(std::string_view text) {
-    while (!text.empty()) {
+    const std::string whole(text);  // NUL-terminated, for the character-size look-up
+    std::size_t start = 0;
+    while (start < whole.size()) {
         // Cut only between characters, so a double-byte character is never split.
-        std::size_t piece = 0, count = 0;
-        std::string buffer(text);
-        const char *p = buffer.c_str();
-        while (piece < buffer.size() && count < keys::kMaxTypedText) {
-            std::size_t size = text::char_size(p + piece);
-            piece += size ? size : 1;
-            ++count;
+        std::size_t end = start;
+        for (std::size_t count = 0; end < whole.size() && count < keys::kMaxTypedText; ++count) {
+            std::size_t size = text::char_size(whole.c_str() + end);
+            end += size ? size : 1;
         }
-        piece = std::min(piece, text.size());
-        if (keys::type_literal(text.substr(0, piece), true) != 0) return -1;
-        text.remove_prefix(piece);
+        end = std::min(end, whole.size());
+        if (keys::type_literal(std::string_view(whole).substr(start, end - start), true) != 0) return -1;
+        start = end;
     }
     return 0;
 }
