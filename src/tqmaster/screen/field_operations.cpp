@@ -338,18 +338,7 @@ short tqClearField(const char *portal) {
     return clear_field();
 }
 
-#define TQ_LINES_CALL(name)                                          \
-    short name(const char *portal, ...) {                            \
-        tq::LibraryCall call;                                        \
-        va_list args;                                                \
-        va_start(args, portal);                                      \
-        std::vector<std::string> lines = item_list(args);            \
-        va_end(args);                                                \
-        return set_edit_screen_text(portal, lines);                  \
-    }
-
-TQ_LINES_CALL(tqSetEditScreenText)
-TQ_LINES_CALL(SetEditScreenText)
-#undef TQ_LINES_CALL
+TQ_PORTAL_TEXTS_CALL(tqSetEditScreenText, set_edit_screen_text)
+TQ_PORTAL_TEXTS_CALL(SetEditScreenText, set_edit_screen_text)
 
 }  // extern "C"

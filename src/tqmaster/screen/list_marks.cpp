@@ -139,21 +139,10 @@ short MarkListItem(const char *item) {
     return mark_list_item(nullptr, item ? item : "");
 }
 
-#define TQ_ITEMS_CALL(name, work)                          \
-    short name(const char *portal, ...) {                  \
-        tq::LibraryCall call;                              \
-        va_list args;                                      \
-        va_start(args, portal);                            \
-        std::vector<std::string> items = item_list(args);  \
-        va_end(args);                                      \
-        return work(portal, items);                        \
-    }
-
-TQ_ITEMS_CALL(tqMark, mark_items)
-TQ_ITEMS_CALL(Mark, mark_items)
-TQ_ITEMS_CALL(tqMultipleSelect, multiple_select)
-TQ_ITEMS_CALL(MultipleSelect, multiple_select)
-#undef TQ_ITEMS_CALL
+TQ_PORTAL_TEXTS_CALL(tqMark, mark_items)
+TQ_PORTAL_TEXTS_CALL(Mark, mark_items)
+TQ_PORTAL_TEXTS_CALL(tqMultipleSelect, multiple_select)
+TQ_PORTAL_TEXTS_CALL(MultipleSelect, multiple_select)
 
 short tqListItemIsMarked(const char *portal, const char *item) {
     tq::LibraryCall call;

@@ -103,6 +103,14 @@ short contains_items(const char *portal, bool any, const std::vector<std::string
     return any ? 0 : 1;
 }
 
+short contains_all(const char *portal, const std::vector<std::string> &items) {
+    return contains_items(portal, false, items);
+}
+
+short contains_any(const char *portal, const std::vector<std::string> &items) {
+    return contains_items(portal, true, items);
+}
+
 // The second highlighted run of the window: the item's associated text.
 std::string associated_text() {
     auto window = PortalWindow::current();
@@ -196,21 +204,10 @@ short tqListContainsItemNoRestore(const char *portal, const char *item) {
     return contains_status(position_on_item(item ? item : "", -1));
 }
 
-#define TQ_ITEM_LIST_SEARCH(name, any)                                \
-    short name(const char *portal, ...) {                             \
-        tq::LibraryCall call;                                         \
-        va_list args;                                                 \
-        va_start(args, portal);                                       \
-        std::vector<std::string> items = item_list(args);              \
-        va_end(args);                                                 \
-        return contains_items(portal, any, items);                    \
-    }
-
-TQ_ITEM_LIST_SEARCH(tqListContainsAllItems, false)
-TQ_ITEM_LIST_SEARCH(tqListContainsAllPhrases, false)
-TQ_ITEM_LIST_SEARCH(tqListContainsAnyItem, true)
-TQ_ITEM_LIST_SEARCH(tqListContainsAnyPhrase, true)
-#undef TQ_ITEM_LIST_SEARCH
+TQ_PORTAL_TEXTS_CALL(tqListContainsAllItems, contains_all)
+TQ_PORTAL_TEXTS_CALL(tqListContainsAllPhrases, contains_all)
+TQ_PORTAL_TEXTS_CALL(tqListContainsAnyItem, contains_any)
+TQ_PORTAL_TEXTS_CALL(tqListContainsAnyPhrase, contains_any)
 
 short tqGetAssocReverseVideoText(const char *portal, char *buffer) {
     tq::LibraryCall call;

@@ -30,6 +30,18 @@ bool highlighted_text(std::string &text);
 // The texts of a caller's argument list up to its null.
 std::vector<std::string> item_list(va_list args);
 
+// Defines the exported `short name(const char *portal, ...)` whose texts end with a null:
+// it collects them and returns `work(portal, texts)` under the library call lock.
+#define TQ_PORTAL_TEXTS_CALL(name, work)                                                \
+    short name(const char *portal, ...) {                                               \
+        tq::LibraryCall call;                                                           \
+        va_list args;                                                                   \
+        va_start(args, portal);                                                         \
+        std::vector<std::string> texts = tq::screen::formity::item_list(args);          \
+        va_end(args);                                                                   \
+        return work(portal, texts);                                                     \
+    }
+
 // The title a failure names: the caller's, or the current portal's when it gave none.
 std::string report_title(const char *portal);
 

@@ -132,22 +132,18 @@ short tqMenuShiftTypeInt(const char *portal, unsigned short shift, unsigned int 
     return tqShiftTypeInt(shift, key);
 }
 
-short tqMenuType(const char *portal, const char *format, ...) {
-    tq::LibraryCall call;
-    va_list args;
-    va_start(args, format);
-    short result = menu_type(portal, format, args);
-    va_end(args);
-    return result;
-}
+#define TQ_MENU_TYPE_CALL(name)                                  \
+    short name(const char *portal, const char *format, ...) {    \
+        tq::LibraryCall call;                                    \
+        va_list args;                                            \
+        va_start(args, format);                                  \
+        short result = menu_type(portal, format, args);          \
+        va_end(args);                                            \
+        return result;                                           \
+    }
 
-short WindowType(const char *portal, const char *format, ...) {
-    tq::LibraryCall call;
-    va_list args;
-    va_start(args, format);
-    short result = menu_type(portal, format, args);
-    va_end(args);
-    return result;
-}
+TQ_MENU_TYPE_CALL(tqMenuType)
+TQ_MENU_TYPE_CALL(WindowType)
+#undef TQ_MENU_TYPE_CALL
 
 }  // extern "C"
