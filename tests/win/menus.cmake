@@ -8,4 +8,6 @@ add_library(w32menuselecthook SHARED ${W32_MENUS_TESTS}/menu_select_hook.cpp)
 target_link_libraries(w32menuselecthook PRIVATE w32)
 
 tq_add_gtest(w32_menus_test SOURCES ${W32_MENUS_TESTS}/menu_test.cpp LIBS w32testsupport w32)
+tq_add_gtest(w32_dialogs_test SOURCES ${W32_MENUS_TESTS}/dialog_test.cpp LIBS w32testsupport w32)
 add_dependencies(w32_menus_test w32desk w32_menu_app w32menuselecthook)
+add_dependencies(w32_dialogs_test w32desk)

@@ -4,6 +4,7 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace w32::client {
@@ -41,9 +42,14 @@ class CheckedBytes {
         uint16_t first = take<uint16_t>();
         return ok_ && first ? text_from(first) : std::string();
     }
+    // Creation data is not used, but it must be there.
     void skip(std::size_t n) {
-        if (pos_ + n > kTemplateLimit) ok_ = false;
-        pos_ += n;
+        uint8_t scratch[256];
+        while (ok_ && n > 0) {
+            std::size_t part = std::min(n, sizeof scratch);
+            if (!copy(scratch, part)) ok_ = false;
+            n -= part;
+        }
     }
 
   private:
