@@ -96,11 +96,12 @@ short single_field_value(const std::string &label, std::string &value) {
     value.assign(window->text() + cell, static_cast<std::size_t>(end - cell));
     for (std::int64_t i = cell; i + 1 < end; ++i)
         if (type_key(KEY_RIGHT) != 0) return -1;
-    while (value.size() < kPortalTextMax) {
-        std::string before = PortalWindow::current()->text();
+    window = PortalWindow::current();
+    while (window && value.size() < kPortalTextMax) {
+        std::string before = window->text();
         if (type_key(KEY_RIGHT) != 0) return -1;
         window = PortalWindow::current();
-        if (before == window->text()) break;
+        if (!window || before == window->text()) break;
         value.push_back(window->at(end - 1));
     }
     strip_trailing_spaces(value);
@@ -115,7 +116,7 @@ short field_value(const char *portal, const std::string &label, std::string &val
     }
     if (wait_for_text_ui() != 0) return -1;
     window = PortalWindow::current();
-    if (inverse_video_text_exists(*window)) {
+    if (window && inverse_video_text_exists(*window)) {
         value = multiple_field_value(*window, field_position(*window, label));
         return 0;
     }

@@ -34,6 +34,12 @@ std::vector<std::uint8_t> window_attributes() {
     return window ? window->attributes() : std::vector<std::uint8_t>{};
 }
 
+// What a page of the list shows: its text and attributes.
+std::pair<std::string, std::vector<std::uint8_t>> shown_page() {
+    auto window = PortalWindow::current();
+    return {window ? window->text() : "", window_attributes()};
+}
+
 short mark_one(const char *portal, const std::string &item) {
     if (position_or_fail(portal, item, -1) != 0) return -1;
     auto before = window_attributes();
@@ -97,13 +103,10 @@ short list_has_marked_items(const char *portal) {
         short marked = items_shown_marked();
         if (marked < 0) return -1;
         if (marked == 1) return back_to(portal, remembered, 1);
-        auto window = PortalWindow::current();
-        std::pair page{std::string(window->text()), window->attributes()};
+        auto page = shown_page();
         seen.insert(page);
         if (type_key(KEY_PGDN) != 0) return -1;
-        window = PortalWindow::current();
-        std::pair next{std::string(window ? window->text() : ""),
-                       window ? window->attributes() : std::vector<std::uint8_t>{}};
+        auto next = shown_page();
         if (next == page || seen.count(next)) break;
     }
     return back_to(portal, remembered, 0);
