@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "master_fixture.h"
+#include "console_fixture.h"
 #include "refslave/ref_slave.h"
 #include "tqmaster.h"
 #include "tqmaster/core/master_state.h"
@@ -23,26 +23,21 @@ std::string Text(const Frame &frame, std::size_t offset, std::size_t size) {
     return text;
 }
 
-class Commands : public tqtest::MasterFixture {
+// Also captures the log, where successful protocol commands write their lines.
+class Commands : public tqtest::ConsoleFixture {
   protected:
     void SetUp() override {
-        tqtest::MasterFixture::SetUp();
+        tqtest::ConsoleFixture::SetUp();
         log_ = std::tmpfile();
         tqSetLogHandle(log_);
     }
     void TearDown() override {
         tqSetLogHandle(nullptr);
-        tqShutDownConnection();
-        slave_.reset();
-        tqtest::MasterFixture::TearDown();
+        tqtest::ConsoleFixture::TearDown();
         if (log_) std::fclose(log_);
     }
     short Start(const std::string &address, std::uint8_t type) {
-        RefScreen screen = TextScreen({"console"});
-        screen.slave_type = type;
-        slave_ = std::make_unique<RefSlave>(Options{.address = address, .screen = screen});
-        index_ = tqRegisterSlave(Identifier(address).c_str(), "", "", "", "", "");
-        return tqSwitchSlave(index_);
+        return tqtest::ConsoleFixture::Start(address, {}, type);
     }
     std::string Log() {
         std::string out;
@@ -51,8 +46,6 @@ class Commands : public tqtest::MasterFixture {
         for (int c; (c = std::fgetc(log_)) != EOF;) out += static_cast<char>(c);
         return out;
     }
-    std::unique_ptr<RefSlave> slave_;
-    short index_ = -1;
     std::FILE *log_ = nullptr;
 };
 
@@ -141,7 +134,8 @@ TEST_F(Commands, ReplyTextsWithoutEndAreBounded) {
         std::size_t shown;  // characters of the text shown
     };
     for (const Unended &u : {Unended{tqLoadZVX, 1096, 90}, Unended{tqBindProtocol, 1120, 412}}) {
-        slave_->OnRequest([u](const Frame &) -> std::optional<std::vector<Frame>> {
+        slave_->OnRequest([u](const Frame &request) -> std::optional<std::vector<Frame>> {
+            if (request[1] < 30 || request[1] > 33) return std::nullopt;
             Frame reply{};
             std::fill(reply.begin() + 3, reply.end(), 'B');
             reply[1] = static_cast<std::uint8_t>(u.result & 0xFF);
@@ -169,14 +163,13 @@ TEST_F(Commands, BindIsRefusedOffConsoles) {
 // Modules the slave keeps: loading one makes its screens exist, loading it twice and
 // unloading one not loaded give the slave's errors.
 TEST_F(Commands, LoadedModulesBringTheirScreens) {
-    RefScreen screen = TextScreen({"console"});
-    screen.slave_type = 3;
-    slave_ = std::make_unique<RefSlave>(Options{.address = "127.31.11.4", .screen = screen});
-    slave_->SetConsole({.screens = {{.name = "System Console", .module = "SERVER.ZVX"},
-                                    {.name = "Monitor", .module = "MONITOR.ZVX"}},
-                        .modules = std::vector<std::string>{"SERVER.ZVX"}});
-    index_ = tqRegisterSlave(Identifier("127.31.11.4").c_str(), "", "", "", "", "");
-    ASSERT_EQ(tqSwitchSlave(index_), 0) << Errors();
+    ASSERT_EQ(tqtest::ConsoleFixture::Start(
+                  "127.31.11.4",
+                  {.screens = {{.name = "System Console", .module = "SERVER.ZVX"},
+                               {.name = "Monitor", .module = "MONITOR.ZVX"}},
+                   .modules = std::vector<std::string>{"SERVER.ZVX"}}),
+              0)
+        << Errors();
     tqSetTimeOut(1);
     EXPECT_EQ(tqSwitchScreen("Monitor"), -1);
     EXPECT_EQ(tqGetErrno(), 1148) << "the module is not loaded";
@@ -199,7 +192,6 @@ TEST_F(Commands, RebootOnWorkstationsOnly) {
     EXPECT_EQ(tqRebootSlave(), -1);
     EXPECT_EQ(tqGetErrno(), 1144);
     EXPECT_TRUE(slave_->Requests().empty());
-    tqShutDownConnection();
 
     ASSERT_EQ(Start("127.31.11.6", 2), 0) << Errors();
     tq::master().slaves.records.at(static_cast<std::size_t>(index_)).locked_by_this_program = 1;

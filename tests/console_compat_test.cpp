@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "formity_fixture.h"
-#include "master_fixture.h"
+#include "console_fixture.h"
 #include "refslave/formity_sim.h"
 #include "refslave/ref_slave.h"
 #include "support/child_process.h"
@@ -26,22 +26,13 @@ namespace {
 
 using namespace tqtest::refslave;
 
-class Compat : public tqtest::MasterFixture {
+class Compat : public tqtest::ConsoleFixture {
   protected:
+    // A slave whose screen shows on row 2 what was typed last.
     short Start(const std::string &address, std::uint8_t type = 3) {
-        RefScreen screen = TextScreen({"SERVER> ready"});
-        screen.slave_type = type;
-        slave_ = std::make_unique<RefSlave>(Options{.address = address, .screen = screen});
+        short result = tqtest::ConsoleFixture::Start(address, {}, type);
         slave_->OnKeys([](const KeyInput &in, RefScreen &s) { s.Write(2, 0, in.text); });
-        index_ = tqRegisterSlave(Identifier(address).c_str(), "", "", "", "", "");
-        tqRegisterSlaveName(Identifier(address).c_str(), ("CONSOLE_" + address).c_str());
-        return tqSwitchSlave(index_);
-    }
-    void TearDown() override {
-        tqInstallScreenHook(nullptr);
-        tqShutDownConnection();
-        slave_.reset();
-        tqtest::MasterFixture::TearDown();
+        return result;
     }
     std::vector<int> KeysTyped() const {
         std::vector<int> keys;
@@ -57,8 +48,6 @@ class Compat : public tqtest::MasterFixture {
         }
         return counts;
     }
-    std::unique_ptr<RefSlave> slave_;
-    short index_ = -1;
 };
 
 // Old key codes turn into the keyboard table's codes before they are typed.
@@ -109,7 +98,6 @@ TEST_F(Compat, TypeModesSetThePeekCount) {
     EXPECT_EQ(Type(2, "ab"), 0) << Errors();
     EXPECT_EQ(PeekCounts(), (std::vector<std::uint32_t>{20, 20}));
     EXPECT_EQ(KeysTyped(), (std::vector<int>{'a', 'b'}));
-    tqShutDownConnection();
 
     ASSERT_EQ(Start("127.31.11.22", 10), 0) << Errors();
     slave_->ClearRequests();

@@ -7,25 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "master_fixture.h"
+#include "console_fixture.h"
+#include "formity_fixture.h"
 #include "refslave/ref_slave.h"
 #include "tqmaster.h"
 #include "tqmaster/core/master_state.h"
-#include "tqmaster/screen/wait_clock.h"
 
 namespace {
 
 using namespace tqtest::refslave;
-
-// Time that passes only by sleeping, so the once-a-second queries run at once.
-class QuickClock final : public tq::screen::WaitClock {
-  public:
-    QuickClock() { tq::master().waits.clock = this; }
-    ~QuickClock() override { tq::master().waits.clock = nullptr; }
-    std::int64_t now_seconds() override { return 1'000'000 + slept_ms / 1000; }
-    void sleep(std::chrono::milliseconds duration) override { slept_ms += duration.count(); }
-    std::int64_t slept_ms = 0;
-};
 
 std::string Text(const Frame &frame, std::size_t offset, std::size_t size) {
     std::string text;
@@ -67,23 +57,8 @@ ConsoleScript ThreeScreens() {
                         Screen("Logger", "LOGGER.ZVX", 2)}};
 }
 
-class Consoles : public tqtest::MasterFixture {
+class Consoles : public tqtest::ConsoleFixture {
   protected:
-    // A reference slave of the given type on the address, registered and switched to.
-    short Start(const std::string &address, ConsoleScript script, std::uint8_t type = 3) {
-        RefScreen screen = TextScreen({"console"});
-        screen.slave_type = type;
-        slave_ = std::make_unique<RefSlave>(Options{.address = address, .screen = screen});
-        slave_->SetConsole(std::move(script));
-        index_ = tqRegisterSlave(Identifier(address).c_str(), "", "", "", "", "");
-        return tqSwitchSlave(index_);
-    }
-    void TearDown() override {
-        tqInstallScreenHook(nullptr);
-        tqShutDownConnection();
-        slave_.reset();
-        tqtest::MasterFixture::TearDown();
-    }
     std::vector<RecordedRequest> Requests(std::uint8_t code) const {
         return slave_->RequestsWithCode(code);
     }
@@ -92,8 +67,6 @@ class Consoles : public tqtest::MasterFixture {
         for (const auto &entry : tq::master().formity.stack.entries) titles.push_back(entry.title);
         return titles;
     }
-    std::unique_ptr<RefSlave> slave_;
-    short index_ = -1;
 };
 
 // tqSwitchSlave selects the server's own screen on consoles (types 3 and 7) and sends no
@@ -116,8 +89,6 @@ TEST_F(Consoles, SwitchSlaveSelectsTheServerScreenOnConsolesOnly) {
             EXPECT_EQ(Text(queries[0].frame, 83, 21), "SERVER.ZVX");
             EXPECT_EQ(Text(switches[0].frame, 83, 21), "SERVER.ZVX");
         }
-        tqShutDownConnection();
-        slave_.reset();
     }
 }
 
@@ -158,11 +129,12 @@ TEST_F(Consoles, SwitchWaitsForAScreenThatComesUpLater) {
     ConsoleScript script = ThreeScreens();
     script.screens[1].appears_after = 3;
     ASSERT_EQ(Start("127.31.10.7", script), 0) << Errors();
-    QuickClock clock;
+    tqtest::QuickClock clock;
+    const auto start = clock.now_seconds();
     tqSetTimeOut(10);
     ASSERT_EQ(tqSwitchScreen("Monitor"), 0) << Errors();
     EXPECT_EQ(Requests(16).size(), 1u + 4u);
-    EXPECT_EQ(clock.slept_ms, 3000);
+    EXPECT_EQ(clock.now_seconds() - start, 3);
 }
 
 // A screen that never comes up, or that the slave refuses to show, fails with the error its
@@ -182,7 +154,7 @@ TEST_F(Consoles, MissingAndRefusedScreensFailByTheirReason) {
     ASSERT_EQ(tqInstallScreenHook(FormityHook), 0) << Errors();
     ASSERT_EQ(tqGetScreen(), 0) << Errors();
     ASSERT_EQ(StackTitles(), std::vector<std::string>{"Server"});
-    QuickClock clock;
+    tqtest::QuickClock clock;
     tqSetTimeOut(2);
     for (const Case &c : cases) {
         SCOPED_TRACE(std::to_string(c.reason) + (c.refused ? " refused" : " missing"));
@@ -285,7 +257,6 @@ TEST_F(Consoles, ExistenceQueriesOnConsolesOnly) {
     EXPECT_EQ(slave_->RequestsWithCode(16).back().frame[106], 0) << "the payload is cleared";
     EXPECT_EQ(tqScreenExists("Nothing"), 0);
 
-    tqShutDownConnection();
     ASSERT_EQ(Start("127.31.10.12", ThreeScreens(), 2), 0) << Errors();
     slave_->ClearRequests();
     EXPECT_EQ(tqScreenExists("Monitor"), -1);
@@ -314,6 +285,29 @@ TEST_F(Consoles, SlavesKeepTheirScreensApart) {
     EXPECT_EQ(tq::master().screen.console_screen_name, "Monitor");
     tqShutDownConnection();
     first_slave.reset();
+}
+
+// Dropping every slave drops their screens too: a slave registered afterwards at the same
+// index starts with no portals of the slave before.
+TEST_F(Consoles, DeregisteringAllSlavesForgetsTheirScreens) {
+    ConsoleScript script = ThreeScreens();
+    script.screens[1].draw = [](RefScreen &s) { DrawPortals(s, {{20, 4, 36, 10, "Statistics"}}); };
+    ASSERT_EQ(Start("127.31.10.15", script), 0) << Errors();
+    ASSERT_EQ(tqInstallScreenHook(FormityHook), 0) << Errors();
+    ASSERT_EQ(tqSwitchScreen("Monitor"), 0) << Errors();
+    ASSERT_EQ(StackTitles(), std::vector<std::string>{"Statistics"});
+    ASSERT_EQ(DeRegisterAllSlaves(), 0);
+    EXPECT_EQ(tq::master().console_screens.current, -1);
+    EXPECT_TRUE(tq::master().console_screens.records.empty());
+
+    slave_->SetConsole(ThreeScreens());
+    index_ = tqRegisterSlave(Identifier("127.31.10.15").c_str(), "", "", "", "", "");
+    ASSERT_EQ(index_, 0);
+    ASSERT_EQ(tqSwitchSlave(index_), 0) << Errors();
+    EXPECT_TRUE(StackTitles().empty());
+    const auto &records = tq::master().console_screens.records;
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].module_name.value_or(""), "SERVER.ZVX");
 }
 
 }  // namespace

@@ -32,8 +32,7 @@ short make_current(const char *name) {
     return 0;
 }
 
-short search_client_screen(const char *name, const char *format, va_list args) {
-    std::string text = formatted(format, args);
+short search_client_screen(const char *name, const std::string &text) {
     if (make_current(name) != 0) return -1;
     return tqScreenContainsString("%s", text.c_str());
 }
@@ -95,28 +94,19 @@ char *GetClientScreenText(const char *name) {
 
 short ClientScreenContainsPhrase(const char *name, const char *format, ...) {
     tq::LibraryCall call;
-    va_list args;
-    va_start(args, format);
-    short found = tq::compat::search_client_screen(name, format, args);
-    va_end(args);
-    return found;
+    TQ_COMPAT_FORMATTED(text, format, format);
+    return tq::compat::search_client_screen(name, text);
 }
 
 short ClientScreenContainsString(const char *name, const char *format, ...) {
     tq::LibraryCall call;
-    va_list args;
-    va_start(args, format);
-    short found = tq::compat::search_client_screen(name, format, args);
-    va_end(args);
-    return found;
+    TQ_COMPAT_FORMATTED(text, format, format);
+    return tq::compat::search_client_screen(name, text);
 }
 
 short ClientType(const char *name, const char *format, ...) {
     tq::LibraryCall call;
-    va_list args;
-    va_start(args, format);
-    const std::string text = tq::compat::formatted(format, args);
-    va_end(args);
+    TQ_COMPAT_FORMATTED(text, format, format);
     tq::compat::make_current(name);  // the older API types on whichever slave is current
     return tqType("%s", text.c_str());
 }
@@ -132,10 +122,7 @@ short LogError(const char *format, int unused1, int screen_flag, int unused2, in
     tq::LibraryCall call;
     (void)unused1;
     (void)unused2;
-    va_list args;
-    va_start(args, quit_flag);
-    const std::string text = tq::compat::formatted(format, args);
-    va_end(args);
+    TQ_COMPAT_FORMATTED(text, format, quit_flag);
     return tq::compat::log_error_line(text, nullptr, screen_flag, quit_flag);
 }
 
@@ -144,10 +131,7 @@ short LogClientError(const char *name, const char *format, int unused1, int scre
     tq::LibraryCall call;
     (void)unused1;
     (void)unused2;
-    va_list args;
-    va_start(args, quit_flag);
-    const std::string text = tq::compat::formatted(format, args);
-    va_end(args);
+    TQ_COMPAT_FORMATTED(text, format, quit_flag);
     return tq::compat::log_error_line(text, name, screen_flag, quit_flag);
 }
 

@@ -96,10 +96,7 @@ short TypeKey(short mode, unsigned int old_key) {
 
 short Type(short mode, const char *format, ...) {
     tq::LibraryCall call;
-    va_list args;
-    va_start(args, format);
-    const std::string text = tq::compat::formatted(format, args);
-    va_end(args);
+    TQ_COMPAT_FORMATTED(text, format, format);
     if (!tq::compat::on_console()) return tq::fail_with(227, 1012);
     if (mode == tq::compat::kKeyByKey) {
         for (unsigned char c : text)

@@ -22,10 +22,7 @@ short CheckTitle(const char *title) {
 
 short CmdType(const char *prompt, const char *format, ...) {
     tq::LibraryCall call;
-    va_list args;
-    va_start(args, format);
-    const std::string text = tq::compat::formatted(format, args);
-    va_end(args);
+    TQ_COMPAT_FORMATTED(text, format, format);
     return tqCmdType(prompt, "%s", text.c_str());
 }
 
@@ -47,19 +44,13 @@ short DefineWindowBetweenPrompts(void) {
 
 short DefinedWindowContainsPhrase(short handle, const char *format, ...) {
     tq::LibraryCall call;
-    va_list args;
-    va_start(args, format);
-    const std::string text = tq::compat::formatted(format, args);
-    va_end(args);
+    TQ_COMPAT_FORMATTED(text, format, format);
     return tqDefinedWindowContainsString(handle, "%s", text.c_str());
 }
 
 short DefinedWindowContainsString(short handle, const char *format, ...) {
     tq::LibraryCall call;
-    va_list args;
-    va_start(args, format);
-    const std::string text = tq::compat::formatted(format, args);
-    va_end(args);
+    TQ_COMPAT_FORMATTED(text, format, format);
     return tqDefinedWindowContainsString(handle, "%s", text.c_str());
 }
 
@@ -137,19 +128,13 @@ short WindowContainsField(const char *title, const char *label) {
 
 short WindowContainsPhrase(const char *title, const char *format, ...) {
     tq::LibraryCall call;
-    va_list args;
-    va_start(args, format);
-    const std::string text = tq::compat::formatted(format, args);
-    va_end(args);
+    TQ_COMPAT_FORMATTED(text, format, format);
     return tqPortalContainsString(title, "%s", text.c_str());
 }
 
 short WindowContainsString(const char *title, const char *format, ...) {
     tq::LibraryCall call;
-    va_list args;
-    va_start(args, format);
-    const std::string text = tq::compat::formatted(format, args);
-    va_end(args);
+    TQ_COMPAT_FORMATTED(text, format, format);
     return tqPortalContainsString(title, "%s", text.c_str());
 }
 

@@ -10,3 +10,14 @@ namespace tq::compat {
 std::string formatted(const char *format, va_list args);
 
 }  // namespace tq::compat
+
+// In a function taking a format and then arguments after its parameter `last`: declares the
+// string `text` holding the formatted text.
+#define TQ_COMPAT_FORMATTED(text, format, last)                  \
+    std::string text;                                            \
+    do {                                                         \
+        va_list tq_compat_args;                                  \
+        va_start(tq_compat_args, last);                          \
+        text = tq::compat::formatted(format, tq_compat_args);    \
+        va_end(tq_compat_args);                                  \
+    } while (0)

@@ -1,0 +1,28 @@
+// A master library connected to a reference slave of a chosen type (a server console unless
+// told), switched to through tqSwitchSlave as a test program would: the set-up the console
+// tests share.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "master_fixture.h"
+#include "refslave/ref_slave.h"
+
+namespace tqtest {
+
+class ConsoleFixture : public MasterFixture {
+  protected:
+    // The slave at `address` with the console script, registered (advertised name
+    // "CONSOLE_<address>") and switched to; the result of tqSwitchSlave. A slave started
+    // before is let go first.
+    short Start(const std::string &address, refslave::ConsoleScript script = {},
+                std::uint8_t type = 3);
+    void TearDown() override;
+
+    std::unique_ptr<refslave::RefSlave> slave_;
+    short index_ = -1;
+};
+
+}  // namespace tqtest
