@@ -45,8 +45,9 @@ TQ_API short SetScreenHook(short install);    /* 1: FormityHook; else no hook */
 TQ_API short GetScreenHook(void);
 
 /* ---- typing on the current console ----------------------------------------------------- */
-/* Modes: 0 types the text at once, 1 lets the slave look at fewer keys at a time (peek
- * count 20), 2 types key by key with TypeKey mode 2.  Console slaves only (error 1012). */
+/* Modes: 0 types the text at once, 1 (and any mode but 0 and 2) lets the slave look at fewer
+ * keys at a time (peek count 20), 2 types key by key with TypeKey mode 2, stopping at the
+ * first key that fails.  Console slaves only (error 1012). */
 TQ_API short Type(short mode, const char *format, ...) TQ_PRINTF(2, 3);
 TQ_API short TypeKey(short mode, unsigned int old_key);
 
