@@ -285,6 +285,32 @@ TQ_API short tqTurnOnSAP(const char *identifier);
 TQ_API short tqTurnOffSAP(const char *identifier);
 TQ_API short tqChangeSAPStr(const char *new_name);
 
+/* ---- server consoles ---------------------------------------------------------------- */
+/* Console screens of slave types 3 and 7.  A screen is named by its name, its module and
+ * its engine (0: any); a null or empty name names any.  Each screen keeps its own portal
+ * stack, restored when the library switches back to it. */
+TQ_API short tqScreenExists(const char *screen_name);
+TQ_API short tqScreenAndZVXExist(const char *screen_name, const char *module_name);
+/* The slave's answer: 1 the screen exists, 0 it does not; -1 when the query failed. */
+TQ_API short tqScreenExistsOnEngine(const char *screen_name, const char *module_name,
+                                    short engine);
+TQ_API short tqSwitchScreen(const char *screen_name);
+TQ_API short tqSwitchScreenAndZVX(const char *screen_name, const char *module_name);
+TQ_API short tqSwitchToScreenOnEngine(const char *screen_name, const char *module_name,
+                                      short engine);
+TQ_API short tqActivateScreenAndZVX(const char *screen_name, const char *module_name);
+TQ_API short tqActivateScreenOnEngine(const char *screen_name, const char *module_name,
+                                      short engine);
+/* Buffers of 80 and 21 bytes (either may be null); the engine shown goes to *engine. */
+TQ_API short tqNextScreen(char *screen_name, char *module_name);
+TQ_API short tqNextScreenAndEngine(char *screen_name, char *module_name, short *engine);
+/* Module and protocol commands: 0, or -1 with the slave's own error number (tqGetErrno). */
+TQ_API short tqLoadZVX(const char *command);
+TQ_API short tqUnloadZVX(const char *command);
+TQ_API short tqBindProtocol(const char *command);
+TQ_API short tqUnbindProtocol(const char *command);
+TQ_API short tqRebootSlave(void); /* workstations only; ends the connection */
+
 /* ---- defined windows and text search ----------------------------------------------- */
 /* A rectangle reaching past the screen is cut at its edges (one wholly outside is empty). */
 TQ_API void tqDefineWindow(unsigned short x, unsigned short y, unsigned short width,
@@ -360,29 +386,3 @@ TQ_API short MySeek(int fd, long offset, short origin, const char *file_name);
 #endif
 
 #endif /* TQMASTER_H */
-/* ---- server consoles ---------------------------------------------------------------- */
-/* Console screens of slave types 3 and 7.  A screen is named by its name, its module and
- * its engine (0: any); a null or empty name names any.  Each screen keeps its own portal
- * stack, restored when the library switches back to it. */
-TQ_API short tqScreenExists(const char *screen_name);
-TQ_API short tqScreenAndZVXExist(const char *screen_name, const char *module_name);
-/* The slave's answer: 1 the screen exists, 0 it does not; -1 when the query failed. */
-TQ_API short tqScreenExistsOnEngine(const char *screen_name, const char *module_name,
-                                    short engine);
-TQ_API short tqSwitchScreen(const char *screen_name);
-TQ_API short tqSwitchScreenAndZVX(const char *screen_name, const char *module_name);
-TQ_API short tqSwitchToScreenOnEngine(const char *screen_name, const char *module_name,
-                                      short engine);
-TQ_API short tqActivateScreenAndZVX(const char *screen_name, const char *module_name);
-TQ_API short tqActivateScreenOnEngine(const char *screen_name, const char *module_name,
-                                      short engine);
-/* Buffers of 80 and 21 bytes (either may be null); the engine shown goes to *engine. */
-TQ_API short tqNextScreen(char *screen_name, char *module_name);
-TQ_API short tqNextScreenAndEngine(char *screen_name, char *module_name, short *engine);
-/* Module and protocol commands: 0, or -1 with the slave's own error number (tqGetErrno). */
-TQ_API short tqLoadZVX(const char *command);
-TQ_API short tqUnloadZVX(const char *command);
-TQ_API short tqBindProtocol(const char *command);
-TQ_API short tqUnbindProtocol(const char *command);
-TQ_API short tqRebootSlave(void); /* workstations only; ends the connection */
-
