@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "app_log.h"
+#include "demoform_menus.h"
 #include "ids.h"
 
 typedef struct {
@@ -60,6 +61,7 @@ static LRESULT CALLBACK form_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
         if (first_tab_stop) SetFocus(first_tab_stop);
         return 0;
     case WM_COMMAND:
+        if (demoform_menu_command(hwnd, wParam, lParam)) return 0;
         /* A plain check box is the application's to toggle. */
         if (LOWORD(wParam) == IDC_GIFT && HIWORD(wParam) == BN_CLICKED) {
             LRESULT state = SendDlgItemMessage(hwnd, IDC_GIFT, BM_GETCHECK, 0, 0);
@@ -88,8 +90,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR cmd_line, int s
     HWND frame = CreateWindow(DEMOFORM_CLASS, DEMOFORM_TITLE, WS_OVERLAPPEDWINDOW, 40, 40, 420,
                               280, NULL, NULL, instance, NULL);
     if (!frame) return app_exit(1);
+    demoform_attach_menus(frame, instance);
     ShowWindow(frame, show);
     UpdateWindow(frame);
     app_log("ready %08lx", app_handle(frame));
-    return app_message_loop();
+    return demoform_message_loop(frame);
 }

@@ -49,6 +49,42 @@
 #define IDC_RAIL 32
 #define IDC_SEA 33
 
+/* demoform's menus, from its resources (menu and accelerator table DEMOFORM_MENU):
+ *   &File: &New Ctrl+N, &Find... Ctrl+F, -, &Options > &View > &Zoom > Zoom &In, Zoom &Out;
+ *          &View also &Plain; -, E&xit
+ *   &Edit: &Undo (grayed and checked), -, &Copy, &Cut, -, &Paste
+ *   &Help: &About..., &Question... (a Yes/No/Cancel box), &Notes... (a modeless dialog)
+ *   !Go:   &Now, &Later
+ * and "&About Order Entry" added to the system menu. The Find and About dialogs log their
+ * WM_COMMAND messages as the frame does. Besides the WM_COMMAND lines it logs:
+ *   find text=TEXT case=N               the Find dialog's OK
+ *   dialog NAME result=N                a modal dialog (FIND, ABOUT) ended
+ *   msgbox result=N                     the Yes/No/Cancel box ended */
+#define DEMOFORM_MENU 1
+#define IDM_NEW 200
+#define IDM_FIND 201
+#define IDM_EXIT 202
+#define IDM_ZOOM_IN 210
+#define IDM_ZOOM_OUT 211
+#define IDM_VIEW_PLAIN 212
+#define IDM_UNDO 220
+#define IDM_COPY 221
+#define IDM_CUT 222
+#define IDM_PASTE 223
+#define IDM_ABOUT 230
+#define IDM_QUESTION 231
+#define IDM_MODELESS 232
+#define IDM_GO_NOW 240
+#define IDM_GO_LATER 241
+#define IDM_SYS_ABOUT 0x0110
+#define IDC_FIND_TEXT 300
+#define IDC_MATCH_CASE 301
+#define IDC_ABOUT_ICON 302
+#define IDC_NOTES_TEXT 303
+#define DEMOFORM_FIND_TITLE "Find"
+#define DEMOFORM_ABOUT_TITLE "About Order Entry"
+#define DEMOFORM_NOTES_TITLE "Notes"
+
 #define DEMOFORM_NAME_TEXT "Ada Lovelace"
 #define DEMOFORM_TOTAL_TEXT "42.00"
 #define DEMOFORM_NOTES_TEXT "First line\r\nSecond line\r\nThird line\r\nFourth line\r\nFifth line"

@@ -11,3 +11,8 @@ tq_add_gtest(w32_menus_test SOURCES ${W32_MENUS_TESTS}/menu_test.cpp LIBS w32tes
 tq_add_gtest(w32_dialogs_test SOURCES ${W32_MENUS_TESTS}/dialog_test.cpp LIBS w32testsupport w32)
 add_dependencies(w32_menus_test w32desk w32_menu_app w32menuselecthook)
 add_dependencies(w32_dialogs_test w32desk)
+
+# The demonstration form's menus and dialogs.
+tq_add_gtest(w32_demoform_menus_test SOURCES ${W32_MENUS_TESTS}/demoform_menus_test.cpp LIBS w32testsupport w32)
+target_include_directories(w32_demoform_menus_test PRIVATE ${PROJECT_SOURCE_DIR}/examples/apps)
+add_dependencies(w32_demoform_menus_test w32desk demoform)
