@@ -16,3 +16,12 @@ add_dependencies(w32_dialogs_test w32desk)
 tq_add_gtest(w32_demoform_menus_test SOURCES ${W32_MENUS_TESTS}/demoform_menus_test.cpp LIBS w32testsupport w32)
 target_include_directories(w32_demoform_menus_test PRIVATE ${PROJECT_SOURCE_DIR}/examples/apps)
 add_dependencies(w32_demoform_menus_test w32desk demoform)
+
+# Menus and message boxes against reference images.
+tq_add_gtest(w32_menu_pixels_test
+    SOURCES ${W32_MENUS_TESTS}/menu_pixels_test.cpp ${CMAKE_CURRENT_SOURCE_DIR}/pixels/screen_capture.cpp
+    LIBS w32testsupport w32common)
+target_include_directories(w32_menu_pixels_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/src)
+target_compile_definitions(w32_menu_pixels_test PRIVATE
+    TQ_PIXELS_REFERENCE_DIR="${PROJECT_SOURCE_DIR}/tests/data/win/pixels")
+add_dependencies(w32_menu_pixels_test w32desk w32ctl w32_menu_app)
