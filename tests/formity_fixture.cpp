@@ -13,8 +13,8 @@ QuickClock::QuickClock() { tq::master().waits.clock = this; }
 QuickClock::~QuickClock() { tq::master().waits.clock = nullptr; }
 
 std::vector<PortalLayout> TourPortals() {
-    std::vector<std::string> files;
-    for (int i = 1; i <= 30; ++i) files.push_back((i < 10 ? "FILE0" : "FILE") + std::to_string(i) + ".TXT");
+    std::vector<std::string> files_items;
+    for (int i = 1; i <= 30; ++i) files_items.push_back((i < 10 ? "FILE0" : "FILE") + std::to_string(i) + ".TXT");
     PortalLayout settings{"settings", "Settings", Kind::kForm, 12, 5, 40, 8, true, {}, {},
                           {{"Name:", {}}, {"Mode:", {"Fast", "Safe", "Off"}}}};
     settings.confirm = "save";
@@ -26,13 +26,18 @@ std::vector<PortalLayout> TourPortals() {
                          {"FILE1.TXT   120    ADMIN", "FILE2.TXT   7      GUEST", "F3"}};
     // "SIZE" stands first inside the first heading: only the second one is a column.
     columns.heading = "NAME SIZE   SIZE   OWNER";
+    PortalLayout pattern{"pattern", "Mark Pattern", Kind::kForm, 14, 8, 30, 5, true, {}, {}, {{"Pattern:", {}}}};
+    pattern.marks_pattern = true;
+    PortalLayout files{"files", "Files", Kind::kList, 10, 4, 34, 12, true, files_items};
+    files.pattern = "pattern";
     PortalLayout ring{"ring", "Ring", Kind::kList, 6, 4, 30, 8, true, {"ALPHA", "BETA", "GAMMA", "DELTA", "EPSILON"}};
     ring.wraps = true;
     return {
         {"main", "Main Menu", Kind::kMenu, 2, 2, 30, 12, true,
          {"Files", "Settings", "About", "Users", "Notes", "Columns", "Ring"},
          {"files", "settings", "about", "users", "notes", "columns", "ring"}},
-        {"files", "Files", Kind::kList, 10, 4, 34, 12, true, files},
+        files,
+        pattern,
         settings,
         save,
         about,

@@ -28,7 +28,7 @@ class QuickClock final : public tq::screen::WaitClock {
 };
 
 // The utility the tests and the tour program drive: "Main Menu" opening a 30-item data
-// list "Files" (FILE01.TXT ...), the form "Settings" (typed "Name:", cycled "Mode:" of Fast,
+// list "Files" (FILE01.TXT ...; F6 opens its "Mark Pattern" form), the form "Settings" (typed "Name:", cycled "Mode:" of Fast,
 // Safe, Off) that asks "Save Changes" (Yes, No) on Escape, the information box "About", the
 // display-only list "Users", the edit screen "Notes", the column list "Columns" and the
 // list "Ring" whose Down wraps round.

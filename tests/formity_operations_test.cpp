@@ -133,16 +133,19 @@ TEST_F(Operations, MarkingItems) {
     EXPECT_EQ(Highlighted("Files"), "FILE25.TXT") << "back on the item highlighted before";
     EXPECT_EQ(ListItemsAreMarked(), 1) << "the highlighted item is marked";
     EXPECT_EQ(tqListHasMarkedItems("Files"), 1);
-    tqSetErrno(0);
-    EXPECT_EQ(MarkListItem("FILE1*"), -1) << "no pattern portal opens";
-    EXPECT_EQ(tqGetErrno(), 1042);
-    ASSERT_EQ(tqMultipleSelect("Files", "FILE07.TXT", nullptr), 0) << Errors();
-    EXPECT_EQ(sim_->Marked(), (std::set<std::size_t>{2, 6, 24}));
+    ASSERT_EQ(tqMultipleSelect("Files", "FILE07.TXT", "file1?.txt", nullptr), 0) << Errors();
+    EXPECT_EQ(sim_->Marked(), (std::set<std::size_t>{2, 6, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 24}))
+        << "one by name, ten by the pattern form";
     ASSERT_EQ(tqEscapePortal("Files"), 0) << Errors();
     Reach("Settings", "Settings");
     tqSetErrno(0);
     EXPECT_EQ(tqMark("Settings", "Name:", nullptr), -1) << "a form has no items";
     EXPECT_EQ(tqGetErrno(), 1044);
+    ASSERT_EQ(tqEscapePortal("Settings"), 0) << Errors();
+    Reach("Ring", "Ring");
+    tqSetErrno(0);
+    EXPECT_EQ(MarkListItem("AL*"), -1) << "this list opens no pattern form";
+    EXPECT_EQ(tqGetErrno(), 1042);
 }
 
 TEST_F(Operations, ColumnsOfAList) {

@@ -133,6 +133,7 @@ TEST_F(Queries, TitlesTextsAndHighlightedItems) {
     EXPECT_STREQ(text, "Files");
     EXPECT_EQ(tqPortalContainsString("Main Menu", "%s", "Settings"), 1);
     EXPECT_EQ(tqPortalContainsString("Main Menu", "Absent"), 0);
+    EXPECT_EQ(tqDisplayPortal("Main Menu"), 0) << Errors();
     Reach("about", "About");
     EXPECT_EQ(tqGetPortalText("About", text), 0) << Errors();
     EXPECT_STREQ(text, "Version 1");

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <fnmatch.h>
 #include <stdexcept>
 
 #include "refslave/ref_slave.h"
@@ -129,6 +130,8 @@ void FormitySim::ListKey(Open_ &top, const PortalLayout &layout, int key) {
         show(0);
     } else if (key == 260) {
         if (!top.marked.erase(top.highlight)) top.marked.insert(top.highlight);
+    } else if (key == 261 && !layout.pattern.empty()) {
+        OpenLocked(layout.pattern);
     } else if (key == 277) {
         if (top.shift + (FieldWidth(layout, 0)) < layout.items[top.highlight].size()) ++top.shift;
     } else if (key == 275 && top.shift > 0) {
@@ -171,6 +174,15 @@ void FormitySim::FormKey(Open_ &top, const PortalLayout &layout, int key) {
     bool typed = layout.fields[f].choices.empty();
     std::string &value = top.values[f];
     std::size_t &cursor = top.cursor[f];
+    if ((key == 10 || key == 13) && layout.marks_pattern && stack_.size() > 1) {
+        std::string pattern = top.values[0];
+        stack_.pop_back();  // `top` is gone from here on
+        Open_ &list = stack_.back();
+        const auto &items = portals_[list.layout].items;
+        for (std::size_t i = 0; i < items.size(); ++i)
+            if (fnmatch(pattern.c_str(), items[i].c_str(), FNM_CASEFOLD) == 0) list.marked.insert(i);
+        return;
+    }
     if (key == 276 && f + 1 < count) {
         ++top.highlight;
     } else if (key == 274 && f > 0) {

@@ -11,7 +11,8 @@
 // choice field, Escape (27) closes the top portal (or opens its confirmation), printable
 // characters find an item by its first letters (type-ahead) or edit a typed field,
 // backspace (8) erases. An edit screen marks a block with 260 and deletes it with 271.
-// Alt+F10 (615) opens the portal named "exit", when there is one.
+// Alt+F10 (615) opens the portal named "exit", when there is one. F6 (261) opens a list's
+// pattern form; Enter there marks every item of the list that matches its value ("*", "?").
 //
 // Menus and lists draw each item row as border, blank, a marker column (a vertical line, or
 // the left arrow while the item is scrolled) and the item; an item cut by the right border
@@ -53,6 +54,8 @@ struct PortalLayout {
     bool answers = false;              // a confirmation: Enter closes it and the one below
     bool leaves = false;               // a confirmation whose first item closes every portal
     std::vector<std::string> details{};  // per list item: shown highlighted below the items
+    std::string pattern{};             // the form F6 (261) opens to mark items by a pattern
+    bool marks_pattern = false;        // Enter in this form marks the items below that match
     std::uint32_t frame_attribute = 0;  // 0: the normal attribute
 };
 
