@@ -5,7 +5,7 @@ include(CMakePackageConfigHelpers)
 install(TARGETS tqmaster EXPORT TarquillTargets
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES include/tqmaster.h include/tqconfig.h include/keys.h
+install(FILES include/tqmaster.h include/tqcompat.h include/tqconfig.h include/keys.h
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tarquill)
 
 install(EXPORT TarquillTargets NAMESPACE Tarquill::
