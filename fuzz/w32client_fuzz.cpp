@@ -137,7 +137,7 @@ void call_with_answer(Session& s, uint8_t which, uint16_t size, const uint8_t* d
     if (!l || !l->alive()) return;
     s.write(frame(wire::Op::Reply, ++s.calls, data, length));
     HWND other = reinterpret_cast<HWND>(uintptr_t{0x00020003});  // not this process's
-    switch (which % (3 + std::size(kSentMessages))) {
+    switch (which % (4 + std::size(kSentMessages))) {
     case 0: {
         std::vector<char> text(size + 1u);
         GetWindowText(other, text.data(), static_cast<int>(text.size()));
@@ -149,8 +149,15 @@ void call_with_answer(Session& s, uint8_t which, uint16_t size, const uint8_t* d
         break;
     }
     case 2: IsWindowVisible(other); break;
+    case 3 + std::size(kSentMessages): {
+        // A menu's items as the desktop lists them, one text copied out.
+        std::vector<char> text(size + 1u);
+        GetMenuString(reinterpret_cast<HMENU>(uintptr_t{0x00A00001}), 0, text.data(), static_cast<int>(text.size()),
+                      MF_BYPOSITION);
+        break;
+    }
     default: {
-        UINT msg = kSentMessages[which % (3 + std::size(kSentMessages)) - 3];
+        UINT msg = kSentMessages[which % (4 + std::size(kSentMessages)) - 3];
         // Buffers exactly as large as a careful caller makes them; LB_GETTEXT's is sized for
         // the longest item the wire can carry, since the message itself takes no size. Sized
         // once, before lp points into it.

@@ -306,6 +306,31 @@ TEST(MenuLoop, ItemThreePopupsDeepChosenByAltLettersAndArrows) {
     EXPECT_FALSE(GetMenuState(deeper, 303, MF_BYCOMMAND) & MF_HILITE);
 }
 
+// System-menu selects carry MF_SYSMENU and the very handle GetSystemMenu gives.
+TEST(MenuLoop, SystemMenuSelectsCarryTheSystemMenuHandle) {
+    MenuApp app;
+    ASSERT_NE(app.frame(), nullptr);
+    HMENU system = GetSystemMenu(app.frame(), FALSE);
+    ASSERT_NE(system, nullptr);
+    chord(VK_MENU, VK_SPACE);
+    chord(0, VK_DOWN);
+    chord(0, VK_ESCAPE);
+    chord(0, VK_ESCAPE);
+    auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (app.selects().size() < 5 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(5ms);  // polling a condition with a bound
+    using Select = std::pair<uint32_t, uint32_t>;
+    const uint32_t sys = MF_SYSMENU | MF_HILITE;
+    const std::vector<Select> expected{
+        {MAKELONG(0, MF_POPUP | sys), handle(system)},                        // the system box
+        {MAKELONG(SC_RESTORE, MF_GRAYED | MF_DISABLED | sys), handle(system)},  // opened at Restore
+        {MAKELONG(SC_MOVE, sys), handle(system)},                             // Down
+        {MAKELONG(0, MF_POPUP | sys), handle(system)},                        // Esc: back on the box
+        {MAKELONG(0, 0xFFFF), 0},                                             // Esc: closed
+    };
+    EXPECT_EQ(app.selects(), expected);
+}
+
 struct WalkCase {
     const char* name;
     std::vector<std::pair<BYTE, BYTE>> keys;  // modifier held (0 for none), key
