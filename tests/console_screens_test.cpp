@@ -3,6 +3,7 @@
 // screen, existence queries, and each screen keeping its own portal stack.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -206,6 +207,33 @@ TEST_F(Consoles, EachScreenKeepsItsPortalStack) {
     ASSERT_EQ(tqSwitchScreenAndZVX(nullptr, "SERVER.ZVX"), 0) << Errors();
     for (const auto &entry : tq::master().formity.stack.entries)
         EXPECT_TRUE(entry.opened_now) << entry.title << " was discarded, so it opens anew";
+}
+
+// A console that changes screens by itself (its operator at work): the screens arriving
+// select their own records, so switching back later finds each stack as it was left.
+TEST_F(Consoles, ScreensChangedOnTheConsoleSelectTheirOwnStacks) {
+    ConsoleScript script = ThreeScreens();
+    script.screens[0].draw = [](RefScreen &s) { DrawPortals(s, {{2, 2, 40, 12, "Server Menu"}}); };
+    script.screens[1].draw = [](RefScreen &s) { DrawPortals(s, {{20, 4, 36, 10, "Statistics"}}); };
+    script.screens[2].draw = [](RefScreen &s) { DrawPortals(s, {{8, 8, 30, 8, "Log File"}}); };
+    ASSERT_EQ(Start("127.31.10.16", script), 0) << Errors();
+    ASSERT_EQ(tqInstallScreenHook(FormityHook), 0) << Errors();
+    // The console shows the monitor, then the logger, each for a few screens.
+    for (std::size_t shown : {1u, 2u}) {
+        ConsoleScript now = script;
+        std::rotate(now.screens.begin(), now.screens.begin() + static_cast<long>(shown),
+                    now.screens.end());
+        slave_->SetConsole(now);
+        for (int i = 0; i < 3; ++i) ASSERT_EQ(tqGetScreen(), 0) << Errors();
+        EXPECT_EQ(StackTitles(), std::vector<std::string>{shown == 1 ? "Statistics" : "Log File"});
+    }
+    slave_->SetConsole(script);
+    ASSERT_EQ(tqSwitchScreen("Monitor"), 0) << Errors();
+    EXPECT_EQ(StackTitles(), std::vector<std::string>{"Statistics"});
+    EXPECT_FALSE(tq::master().formity.stack.entries.at(0).opened_now) << "kept, not opened anew";
+    ASSERT_EQ(tqSwitchScreenAndZVX(nullptr, "SERVER.ZVX"), 0) << Errors();
+    EXPECT_EQ(StackTitles(), std::vector<std::string>{"Server Menu"});
+    EXPECT_FALSE(tq::master().formity.stack.entries.at(0).opened_now) << "kept, not opened anew";
 }
 
 // Next screen fills the caller's buffers, bounds names that do not end, and selects the
