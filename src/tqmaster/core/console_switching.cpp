@@ -121,17 +121,9 @@ short switch_to_screen(const char *screen_name, const char *module_name, short e
 
     const int left = master().console_screens.current;
     const ConsoleScreenRecord *left_record = record(left);
-    const bool left_is_this_slaves = left_record && left_record->slave == slave;
-    select(index);
-    // A copy: the record may move if a screen arriving below adds one.
-    std::optional<ConsoleScreenRecord> left_names;
-    if (left_is_this_slaves) {
-        left_names.emplace();
-        left_names->screen_name = left_record->screen_name;
-        left_names->module_name = left_record->module_name;
-        left_names->engine = left_record->engine;
-    }
-    if (request_switch(name, module, engine, left_names ? &*left_names : nullptr) != 0) {
+    if (left_record && left_record->slave != slave) left_record = nullptr;
+    select(index);  // adds no record: left_record stays valid until the screen arrives
+    if (request_switch(name, module, engine, left_record) != 0) {
         select(left);
         return -1;
     }
