@@ -1,6 +1,8 @@
 // DrawText's line breaking and prefixes.
 #include "platform/win/common/text_layout.h"
 
+#include <cctype>
+
 #include <windows.h>
 
 namespace w32 {
@@ -88,6 +90,15 @@ std::vector<TextLine> layout_text(const BitmapFont& font, std::string_view text,
         start = end + 1;
     }
     return lines;
+}
+
+int mnemonic_of(std::string_view text) {
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != '&') continue;
+        if (text[i + 1] != '&') return std::tolower(static_cast<unsigned char>(text[i + 1]));
+        ++i;
+    }
+    return 0;
 }
 
 }  // namespace w32

@@ -21,4 +21,7 @@ struct TextLine {
 // Lines of `text` for DT_ flags `format` within `width` pixels (used by DT_WORDBREAK).
 std::vector<TextLine> layout_text(const BitmapFont& font, std::string_view text, int width, uint32_t format);
 
+// The character a prefix marks in `text`, lower case (Latin-1 letters as they are); 0 for none.
+int mnemonic_of(std::string_view text);
+
 }  // namespace w32

@@ -1,6 +1,8 @@
 // IsDialogMessage and the dialog's keyboard: Tab and Shift+Tab through the tab stops,
 // arrows within a group, Enter for the default (or focused) push button, Esc for Cancel,
 // and mnemonics, each unless the focused control asks for the key (WM_GETDLGCODE).
+#include "platform/win/common/text_layout.h"
+
 #include <windows.h>
 
 #include <cctype>
@@ -53,12 +55,7 @@ void focus_control(HWND control) {
 int mnemonic_of(HWND h) {
     char text[256] = {};
     GetWindowText(h, text, sizeof text);
-    for (const char* p = text; *p && p[1]; ++p) {
-        if (*p != '&') continue;
-        if (p[1] != '&') return std::tolower(static_cast<unsigned char>(p[1]));
-        ++p;
-    }
-    return 0;
+    return w32::mnemonic_of(text);
 }
 
 void command(HWND dialog, int id) {

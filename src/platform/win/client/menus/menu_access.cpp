@@ -3,7 +3,6 @@
 
 #include "platform/win/client/core/link.h"
 
-#include <cctype>
 
 namespace w32::client {
 
@@ -99,13 +98,5 @@ HMENU window_menu(HWND hwnd, bool system, bool revert) {
     return to_hmenu(a.reader().u32());
 }
 
-int menu_mnemonic(const std::string& text) {
-    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] != '&') continue;
-        if (text[i + 1] != '&') return std::tolower(static_cast<unsigned char>(text[i + 1]));
-        ++i;
-    }
-    return 0;
-}
 
 }  // namespace w32::client

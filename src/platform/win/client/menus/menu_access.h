@@ -51,7 +51,4 @@ bool attach_menu(HWND hwnd, HMENU menu);
 // A window's bar, or its system menu.
 HMENU window_menu(HWND hwnd, bool system, bool revert = false);
 
-// The mnemonic of a menu text, lower case; 0 for none.
-int menu_mnemonic(const std::string& text);
-
 }  // namespace w32::client

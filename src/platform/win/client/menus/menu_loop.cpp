@@ -8,6 +8,7 @@
 #include "platform/win/client/menus/menu_access.h"
 #include "platform/win/client/menus/menu_layout.h"
 #include "platform/win/common/nc_geometry.h"
+#include "platform/win/common/text_layout.h"
 
 #include <algorithm>
 #include <cctype>
@@ -64,6 +65,7 @@ class MenuLoop {
     HWND owner_;
     bool notify_;
     bool done_ = false;
+    bool entered_ = false;  // WM_ENTERMENULOOP was sent, so the end is told too
     std::vector<Level> levels_;
 };
 
@@ -102,6 +104,7 @@ bool MenuLoop::start_bar(int key) {
         for (const RECT& r : bar_item_rects(real, area)) bar.rects.push_back(screen(r));
     }
     if (notify_) send(WM_ENTERMENULOOP, FALSE, 0);
+    entered_ = true;
     HMENU first = key == ' ' && system ? system : (bar.menu ? bar.menu : system);
     if (notify_) send(WM_INITMENU, reinterpret_cast<WPARAM>(first), 0);
     levels_.push_back(std::move(bar));
@@ -122,6 +125,7 @@ bool MenuLoop::start_bar(int key) {
 bool MenuLoop::start_popup(HMENU menu, UINT flags, int x, int y) {
     auto contents = menu_contents(menu);
     if (!contents) return false;
+    entered_ = true;
     if (notify_) {
         send(WM_ENTERMENULOOP, TRUE, 0);
         send(WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
@@ -288,7 +292,7 @@ void MenuLoop::character(int ch) {
     for (int k = 1; k <= n; ++k) {
         // In order from the entry after the highlighted one, so that equal mnemonics take turns.
         int i = ((l.selected < 0 ? -1 : l.selected) + k) % n;
-        if (menu_mnemonic(l.contents.items[static_cast<std::size_t>(i)].text) == wanted) matches.push_back(i);
+        if (mnemonic_of(l.contents.items[static_cast<std::size_t>(i)].text) == wanted) matches.push_back(i);
     }
     if (matches.size() == 1) {
         select(top, matches[0]);
@@ -419,7 +423,7 @@ void MenuLoop::finish() {
         else if (IsWindow(owner_)) invalidate_frame(owner_);
         levels_.clear();
     }
-    if (!notify_ || !IsWindow(owner_)) return;
+    if (!notify_ || !entered_ || !IsWindow(owner_)) return;
     send(WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
     send(WM_EXITMENULOOP, 0, 0);
 }
