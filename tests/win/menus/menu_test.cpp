@@ -152,9 +152,16 @@ TEST(MenuState, BarTakesRoomFromTheClientAreaAndDiesWithItsWindow) {
     HMENU kept = nullptr;
     {
         Frame frame(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+        HWND child = CreateWindow("Static", "x", WS_CHILD | WS_VISIBLE, 7, 9, 20, 10, frame.hwnd, nullptr, nullptr, nullptr);
         RECT before{}, after{};
         GetClientRect(frame.hwnd, &before);
         ASSERT_TRUE(SetMenu(frame.hwnd, bar));
+        RECT child_box{};
+        GetWindowRect(child, &child_box);
+        POINT at{child_box.left, child_box.top};
+        ScreenToClient(frame.hwnd, &at);
+        EXPECT_EQ(at.x, 7);
+        EXPECT_EQ(at.y, 9) << "children keep their place in the client area";
         EXPECT_EQ(GetMenu(frame.hwnd), bar);
         GetClientRect(frame.hwnd, &after);
         EXPECT_EQ(before.bottom - after.bottom, GetSystemMetrics(SM_CYMENU));

@@ -207,6 +207,8 @@ class Desktop {
     // windows stay above the rest, and owned windows above their owner.
     void restack(Hwnd h, Stack where, Hwnd after = 0);
     void tree_text(Hwnd h, int depth, std::string& out);
+    // Children keep their place in their parent's client area when it moves by (dx, dy).
+    void move_descendants(Hwnd h, int dx, int dy);
     // messaging
     uint32_t next_send_id();
     void send_message(Hwnd target, uint32_t msg, uint64_t wp, int64_t lp,

@@ -134,7 +134,10 @@ struct MenuRequests : Request {
         if (handle && !menus().find(handle)) return status(Status::NotFound);
         menus().set_bar(h, handle);
         if (w->has_menu != (handle != 0)) {
+            Box before = d.client_box(*w);
             w->has_menu = handle != 0;
+            Box after = d.client_box(*w);
+            d.move_descendants(h, after.left - before.left, after.top - before.top);
             if (d.info_) d.info_->tree_generation++;
         }
         ok();

@@ -218,7 +218,7 @@ struct WindowRequests : Request {
         }
         int dx = rect.left - old.left, dy = rect.top - old.top;
         w->rect = rect;
-        if (dx || dy) move_descendants(h, dx, dy);
+        if (dx || dy) d.move_descendants(h, dx, dy);
         if (!(flags & SWP_NOZORDER)) {
             if (after == wire::kInsertBottom) {
                 d.restack(h, Stack::Bottom);
@@ -235,17 +235,6 @@ struct WindowRequests : Request {
         if (flags & SWP_HIDEWINDOW) w->style &= ~static_cast<uint32_t>(WS_VISIBLE);
         notify_geometry(h, old);
         ok();
-    }
-
-    void move_descendants(Hwnd h, int dx, int dy) {
-        Window* w = d.window(h);
-        if (!w) return;
-        for (Hwnd ch : w->children) {
-            Window* cw = d.window(ch);
-            if (!cw) continue;
-            cw->rect = {cw->rect.left + dx, cw->rect.top + dy, cw->rect.right + dx, cw->rect.bottom + dy};
-            move_descendants(ch, dx, dy);
-        }
     }
 
     // WM_MOVE and WM_SIZE reach the owner as notifications, with client coordinates

@@ -40,6 +40,17 @@ Hwnd Desktop::allocate_handle() {
     return 0;
 }
 
+void Desktop::move_descendants(Hwnd h, int dx, int dy) {
+    Window* w = window(h);
+    if (!w) return;
+    for (Hwnd ch : w->children) {
+        Window* cw = window(ch);
+        if (!cw) continue;
+        cw->rect = {cw->rect.left + dx, cw->rect.top + dy, cw->rect.right + dx, cw->rect.bottom + dy};
+        move_descendants(ch, dx, dy);
+    }
+}
+
 Hwnd Desktop::top_level_of(Hwnd h) {
     Window* w = window(h);
     while (w && w->parent && w->parent != desktop_window_) w = window(w->parent);
