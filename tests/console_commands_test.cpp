@@ -15,13 +15,7 @@
 namespace {
 
 using namespace tqtest::refslave;
-
-std::string Text(const Frame &frame, std::size_t offset, std::size_t size) {
-    std::string text;
-    for (std::size_t i = offset; i < offset + size && frame[i]; ++i)
-        text.push_back(static_cast<char>(frame[i]));
-    return text;
-}
+using tqtest::FrameText;
 
 // Also captures the log, where successful protocol commands write their lines.
 class Commands : public tqtest::ConsoleFixture {
@@ -110,7 +104,7 @@ TEST_F(Commands, EachResultGivesItsMessageAndErrorNumber) {
         EXPECT_EQ(tqGetErrno(), c.error);
         auto sent = slave_->RequestsWithCode(c.code);
         ASSERT_EQ(sent.size(), 1u);
-        EXPECT_EQ(Text(sent[0].frame, 2, 510), "SPX 1 frame");
+        EXPECT_EQ(FrameText(sent[0].frame, 2, 510), "SPX 1 frame");
         const std::string errors = Errors().substr(errors_seen), log = Log().substr(log_seen);
         errors_seen += errors.size();
         log_seen += log.size();

@@ -5,6 +5,13 @@
 
 namespace tqtest {
 
+std::string FrameText(const refslave::Frame &frame, std::size_t offset, std::size_t size) {
+    std::string text;
+    for (std::size_t i = offset; i < offset + size && i < frame.size() && frame[i]; ++i)
+        text.push_back(static_cast<char>(frame[i]));
+    return text;
+}
+
 short ConsoleFixture::Start(const std::string &address, refslave::ConsoleScript script,
                             std::uint8_t type) {
     tqShutDownConnection();

@@ -12,6 +12,9 @@
 
 namespace tqtest {
 
+// The text at `offset` of a recorded request, up to its NUL or `size` bytes.
+std::string FrameText(const refslave::Frame &frame, std::size_t offset, std::size_t size);
+
 class ConsoleFixture : public MasterFixture {
   protected:
     // The slave at `address` with the console script, registered (advertised name

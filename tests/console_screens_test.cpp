@@ -17,13 +17,7 @@
 namespace {
 
 using namespace tqtest::refslave;
-
-std::string Text(const Frame &frame, std::size_t offset, std::size_t size) {
-    std::string text;
-    for (std::size_t i = offset; i < offset + size && frame[i]; ++i)
-        text.push_back(static_cast<char>(frame[i]));
-    return text;
-}
+using tqtest::FrameText;
 
 // An IBM colour screen with double-framed portals, each titled, the cursor in the last.
 struct Portal {
@@ -58,6 +52,17 @@ ConsoleScript ThreeScreens() {
                         Screen("Logger", "LOGGER.ZVX", 2)}};
 }
 
+// The three screens, each showing one portal: "Server Menu", "Statistics", "Log File".
+ConsoleScript ThreeScreensWithPortals() {
+    ConsoleScript script = ThreeScreens();
+    const std::vector<Portal> portals{{2, 2, 40, 12, "Server Menu"},
+                                      {20, 4, 36, 10, "Statistics"},
+                                      {8, 8, 30, 8, "Log File"}};
+    for (std::size_t i = 0; i < portals.size(); ++i)
+        script.screens[i].draw = [portal = portals[i]](RefScreen &s) { DrawPortals(s, {portal}); };
+    return script;
+}
+
 class Consoles : public tqtest::ConsoleFixture {
   protected:
     std::vector<RecordedRequest> Requests(std::uint8_t code) const {
@@ -86,9 +91,9 @@ TEST_F(Consoles, SwitchSlaveSelectsTheServerScreenOnConsolesOnly) {
         ASSERT_EQ(queries.size(), c.console_requests);
         ASSERT_EQ(switches.size(), c.console_requests);
         if (c.console_requests) {
-            EXPECT_EQ(Text(queries[0].frame, 2, 80), "");
-            EXPECT_EQ(Text(queries[0].frame, 83, 21), "SERVER.ZVX");
-            EXPECT_EQ(Text(switches[0].frame, 83, 21), "SERVER.ZVX");
+            EXPECT_EQ(FrameText(queries[0].frame, 2, 80), "");
+            EXPECT_EQ(FrameText(queries[0].frame, 83, 21), "SERVER.ZVX");
+            EXPECT_EQ(FrameText(switches[0].frame, 83, 21), "SERVER.ZVX");
         }
     }
 }
@@ -101,15 +106,15 @@ TEST_F(Consoles, SwitchRequestNamesTheScreenLeft) {
     auto switches = Requests(6);
     ASSERT_EQ(switches.size(), 3u);
     const Frame &to_monitor = switches[1].frame;
-    EXPECT_EQ(Text(to_monitor, 2, 80), "Monitor");
-    EXPECT_EQ(Text(to_monitor, 83, 21), "");
-    EXPECT_EQ(Text(to_monitor, 400, 80), "");  // the server screen was chosen by its module
-    EXPECT_EQ(Text(to_monitor, 481, 19), "SERVER.ZVX");
+    EXPECT_EQ(FrameText(to_monitor, 2, 80), "Monitor");
+    EXPECT_EQ(FrameText(to_monitor, 83, 21), "");
+    EXPECT_EQ(FrameText(to_monitor, 400, 80), "");  // the server screen was chosen by its module
+    EXPECT_EQ(FrameText(to_monitor, 481, 19), "SERVER.ZVX");
     const Frame &to_logger = switches[2].frame;
-    EXPECT_EQ(Text(to_logger, 2, 80), "Logger");
-    EXPECT_EQ(Text(to_logger, 83, 21), "LOGGER.ZVX");
+    EXPECT_EQ(FrameText(to_logger, 2, 80), "Logger");
+    EXPECT_EQ(FrameText(to_logger, 83, 21), "LOGGER.ZVX");
     EXPECT_EQ(to_logger[104], 2);
-    EXPECT_EQ(Text(to_logger, 400, 80), "Monitor");
+    EXPECT_EQ(FrameText(to_logger, 400, 80), "Monitor");
     EXPECT_EQ(to_logger[500], 0);
     // The screen shown is the library's: the reply's names and the record agree.
     EXPECT_EQ(tq::master().screen.console_screen_name, "Logger");
@@ -212,10 +217,7 @@ TEST_F(Consoles, EachScreenKeepsItsPortalStack) {
 // A console that changes screens by itself (its operator at work): the screens arriving
 // select their own records, so switching back later finds each stack as it was left.
 TEST_F(Consoles, ScreensChangedOnTheConsoleSelectTheirOwnStacks) {
-    ConsoleScript script = ThreeScreens();
-    script.screens[0].draw = [](RefScreen &s) { DrawPortals(s, {{2, 2, 40, 12, "Server Menu"}}); };
-    script.screens[1].draw = [](RefScreen &s) { DrawPortals(s, {{20, 4, 36, 10, "Statistics"}}); };
-    script.screens[2].draw = [](RefScreen &s) { DrawPortals(s, {{8, 8, 30, 8, "Log File"}}); };
+    ConsoleScript script = ThreeScreensWithPortals();
     ASSERT_EQ(Start("127.31.10.16", script), 0) << Errors();
     ASSERT_EQ(tqInstallScreenHook(FormityHook), 0) << Errors();
     // The console shows the monitor, then the logger, each for a few screens.
@@ -239,10 +241,7 @@ TEST_F(Consoles, ScreensChangedOnTheConsoleSelectTheirOwnStacks) {
 // Next screen fills the caller's buffers, bounds names that do not end, and selects the
 // record of the screen shown, so stacks stay apart however the screens were reached.
 TEST_F(Consoles, NextScreenSelectsTheScreenShown) {
-    ConsoleScript script = ThreeScreens();
-    script.screens[0].draw = [](RefScreen &s) { DrawPortals(s, {{2, 2, 40, 12, "Server Menu"}}); };
-    script.screens[1].draw = [](RefScreen &s) { DrawPortals(s, {{20, 4, 36, 10, "Statistics"}}); };
-    script.screens[2].draw = [](RefScreen &s) { DrawPortals(s, {{8, 8, 30, 8, "Log File"}}); };
+    ConsoleScript script = ThreeScreensWithPortals();
     ASSERT_EQ(Start("127.31.10.10", script), 0) << Errors();
     ASSERT_EQ(tqInstallScreenHook(FormityHook), 0) << Errors();
     ASSERT_EQ(tqGetScreen(), 0) << Errors();
