@@ -217,6 +217,34 @@ TEST(MenuState, NoSystemMenuWithoutTheStyle) {
     EXPECT_EQ(GetSystemMenu(frame.hwnd, FALSE), nullptr);
 }
 
+// TrackPopupMenu runs its own loop in the calling thread: here keys come from a second thread
+// once the pop-up shows, right-aligned at the point given.
+TEST(TrackPopup, ReturnsTheCommandChosenByKeys) {
+    Frame frame(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    SetForegroundWindow(frame.hwnd);
+    HMENU menu = CreatePopupMenu();
+    AppendMenu(menu, MF_STRING, 41, "&First");
+    AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenu(menu, MF_STRING, 42, "&Second");
+    RECT shown{};
+    std::thread player([&] {
+        HWND popup = nullptr;
+        auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (!((popup = FindWindow("#32768", nullptr)) && IsWindowVisible(popup)) &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(5ms);  // polling a condition with a bound
+        if (popup) GetWindowRect(popup, &shown);
+        for (BYTE vk : {VK_DOWN, VK_DOWN, VK_RETURN}) chord(0, vk);
+    });
+    UINT chosen = static_cast<UINT>(TrackPopupMenu(menu, TPM_RIGHTALIGN | TPM_RETURNCMD, 300, 100, 0, frame.hwnd, nullptr));
+    player.join();
+    EXPECT_EQ(chosen, 42u) << "the separator is passed over";
+    EXPECT_EQ(shown.right, 300);
+    EXPECT_EQ(shown.top, 100);
+    EXPECT_EQ(FindWindow("#32768", nullptr), nullptr) << "the pop-up is gone";
+    DestroyMenu(menu);
+}
+
 // ---- the keyboard menu loop of another process ---------------------------------------------
 
 // The application, started with the hook recording; its output tells what it received.
