@@ -25,6 +25,8 @@
 namespace {
 
 using namespace tqtest::refslave;
+using tqtest::DrawPortals;
+using tqtest::Portal;
 
 class Compat : public tqtest::ConsoleFixture {
   protected:
@@ -204,27 +206,10 @@ TourRun RunTour(const std::string &program, const std::string &slave_identifier)
 }
 
 ConsoleScript TourConsole() {
+    auto screen = [](std::string first, std::string second) {
+        return [=](RefScreen &s) { DrawPortals(s, {{2, 2, 28, 8, first}, {40, 10, 28, 8, second}}); };
+    };
     ConsoleScript script;
-    auto portal = [](RefScreen &s, int x, int y, const std::string &title) {
-        constexpr char kTl = '\xC9', kTr = '\xBB', kBl = '\xC8', kBr = '\xBC', kH = '\xCD',
-                       kV = '\xBA';
-        s.Write(y, x, std::string(1, kTl) + std::string(26, kH) + kTr);
-        for (int r = 1; r < 7; ++r) s.Write(y + r, x, std::string(1, kV) + std::string(26, ' ') + kV);
-        s.Write(y + 7, x, std::string(1, kBl) + std::string(26, kH) + kBr);
-        s.Write(y + 1, x + 1, title);
-        s.cursor_column = static_cast<std::uint8_t>(x + 1);
-        s.cursor_row = static_cast<std::uint8_t>(y + 2);
-    };
-    auto screen = [portal](std::string first, std::string second) {
-        return [=](RefScreen &s) {
-            s.text.clear();
-            s.video_mode = 3;
-            s.fill_attribute = 0x1F;
-            s.Write(24, 0, std::string(80, '\xB0'));
-            portal(s, 2, 2, first);
-            portal(s, 40, 10, second);
-        };
-    };
     script.screens = {{.name = "System Console", .module = "SERVER.ZVX",
                        .draw = screen("Server Menu", "Volumes")},
                       {.name = "Monitor", .module = "MONITOR.ZVX",

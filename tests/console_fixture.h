@@ -6,11 +6,22 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "master_fixture.h"
 #include "refslave/ref_slave.h"
 
 namespace tqtest {
+
+// A double-framed, titled portal of a console screen.
+struct Portal {
+    int x, y, width, height;
+    std::string title;
+};
+
+// Draws an IBM colour screen (shade on the last row) with the portals, the cursor in the
+// last one.
+void DrawPortals(refslave::RefScreen &screen, const std::vector<Portal> &portals);
 
 // The text at `offset` of a recorded request, up to its NUL or `size` bytes.
 std::string FrameText(const refslave::Frame &frame, std::size_t offset, std::size_t size);

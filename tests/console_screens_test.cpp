@@ -17,31 +17,9 @@
 namespace {
 
 using namespace tqtest::refslave;
+using tqtest::DrawPortals;
+using tqtest::Portal;
 using tqtest::FrameText;
-
-// An IBM colour screen with double-framed portals, each titled, the cursor in the last.
-struct Portal {
-    int x, y, width, height;
-    std::string title;
-};
-void DrawPortals(RefScreen &s, const std::vector<Portal> &portals) {
-    constexpr char kTl = '\xC9', kTr = '\xBB', kBl = '\xC8', kBr = '\xBC', kH = '\xCD',
-                   kV = '\xBA', kShade = '\xB0';
-    s.text.clear();
-    s.video_mode = 3;
-    s.fill_attribute = 0x1F;
-    s.Write(24, 0, std::string(80, kShade));
-    for (const Portal &p : portals) {
-        const auto inner = static_cast<std::size_t>(p.width - 2);
-        s.Write(p.y, p.x, std::string(1, kTl) + std::string(inner, kH) + kTr);
-        for (int r = 1; r < p.height - 1; ++r)
-            s.Write(p.y + r, p.x, std::string(1, kV) + std::string(inner, ' ') + kV);
-        s.Write(p.y + p.height - 1, p.x, std::string(1, kBl) + std::string(inner, kH) + kBr);
-        s.Write(p.y + 1, p.x + 1, p.title);
-        s.cursor_column = static_cast<std::uint8_t>(p.x + 1);
-        s.cursor_row = static_cast<std::uint8_t>(p.y + 2);
-    }
-}
 
 ConsoleScreen Screen(std::string name, std::string module, std::uint8_t engine = 0) {
     return {.name = std::move(name), .module = std::move(module), .engine = engine};
