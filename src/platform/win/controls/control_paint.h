@@ -30,6 +30,7 @@ struct EditLook {
     bool focused = false;
     bool enabled = true;
     bool multiline = false;
+    std::size_t first_line = 0;  // of a multi-line edit
     char password_char = 0;
     HFONT font = nullptr;
 };

@@ -1,6 +1,8 @@
-// Edit controls: text on the window colour, the selection highlighted while focused.
+// Edit controls: text on the window colour, the selection highlighted while focused; a
+// multi-line edit line by line from its first visible line.
 #include "platform/win/client/gdi/edges.h"
 #include "platform/win/controls/control_paint.h"
+#include "platform/win/controls/edit_lines.h"
 
 #include <algorithm>
 
@@ -17,6 +19,34 @@ int run(HDC dc, int x, int y, const std::string& text, std::size_t from, std::si
     return x + size.cx;
 }
 
+// One line's text from `from` to `to`, with the part inside [sel_start, sel_end) highlighted.
+void line_runs(HDC dc, int y, const std::string& text, std::size_t from, std::size_t to, std::size_t sel_start,
+               std::size_t sel_end, COLORREF face, COLORREF ink) {
+    std::size_t a = std::clamp(sel_start, from, to), b = std::clamp(sel_end, from, to);
+    int x = run(dc, kEditMarginX, y, text, from, a);
+    SetBkColor(dc, GetSysColor(COLOR_HIGHLIGHT));
+    SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+    x = run(dc, x, y, text, a, b);
+    SetBkColor(dc, face);
+    SetTextColor(dc, ink);
+    run(dc, x, y, text, b, to);
+}
+
+// A multi-line edit: its lines from the first visible one down.
+void paint_lines(HDC dc, const EditLook& look, const RECT& client, COLORREF face) {
+    EditLines lines(look.text);
+    TEXTMETRIC tm{};
+    GetTextMetrics(dc, &tm);
+    int height = std::max(1, static_cast<int>(tm.tmHeight));
+    std::size_t sel_start = look.focused ? look.selection_start : 0, sel_end = look.focused ? look.selection_end : 0;
+    COLORREF ink = GetSysColor(look.enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT);
+    int y = client.top + kEditMarginY;
+    for (std::size_t line = look.first_line; line < lines.count() && y < client.bottom; ++line, y += height) {
+        std::size_t from = lines.start(line), to = from + lines.length(line);
+        line_runs(dc, y, look.text, from, to, sel_start, sel_end, face, ink);
+    }
+}
+
 }  // namespace
 
 void paint_edit(HWND hwnd, HDC dc, const EditLook& look) {
@@ -29,8 +59,7 @@ void paint_edit(HWND hwnd, HDC dc, const EditLook& look) {
     SetTextColor(dc, GetSysColor(look.enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
     SetBkMode(dc, OPAQUE);
     if (look.multiline) {
-        RECT text{r.left + kEditMarginX, r.top + kEditMarginY, r.right, r.bottom};
-        DrawText(dc, look.text.c_str(), static_cast<int>(look.text.size()), &text, DT_NOPREFIX | DT_EXPANDTABS);
+        paint_lines(dc, look, r, face);
         return;
     }
     std::string shown = look.password_char ? std::string(look.text.size(), look.password_char) : look.text;

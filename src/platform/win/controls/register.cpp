@@ -25,6 +25,10 @@ void register_standard_classes() {
     register_one("Button", CS_DBLCLKS, button_proc, kStateExtraBytes);
     register_one("Static", 0, static_proc, kStateExtraBytes);
     register_one("Edit", CS_DBLCLKS, edit_proc, kStateExtraBytes);
+    register_one("ListBox", CS_DBLCLKS, listbox_proc, kStateExtraBytes);
+    register_one("ComboLBox", CS_DBLCLKS | CS_SAVEBITS, combo_list_proc, kStateExtraBytes);
+    register_one("ComboBox", CS_DBLCLKS, combobox_proc, kStateExtraBytes);
+    register_one("ScrollBar", CS_DBLCLKS, scrollbar_proc, kStateExtraBytes);
     // Dialogs, message boxes among them, erase to the window colour their controls sit on.
     register_one("#32770", CS_SAVEBITS, dialog_class_proc, kDialogExtraBytes,
                  reinterpret_cast<HBRUSH>(static_cast<intptr_t>(COLOR_WINDOW + 1)));

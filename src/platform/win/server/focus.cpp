@@ -15,7 +15,8 @@ ConnId Desktop::foreground_thread() const {
 bool Desktop::eligible_for_activation(Hwnd h) {
     Window* w = window(h);
     return w && w->parent == desktop_window_ && (w->style & WS_VISIBLE) &&
-           !(w->style & WS_DISABLED) && w->class_name != "#32768";
+           !(w->style & WS_DISABLED) && w->class_name != "#32768" &&
+           w->class_name != "ComboLBox";
 }
 
 void Desktop::activate(Hwnd top, std::function<void()> then) {

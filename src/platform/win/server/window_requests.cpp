@@ -68,7 +68,9 @@ struct WindowRequests : Request {
             w.has_menu = false;
         } else {
             w.parent = d.desktop_window_;
-            if (owner && d.window(owner)) w.owner = d.top_level_of(owner);
+            // A combo box's drop-down list is owned by the combo box itself, so that GetParent
+            // of the list names the combo box; every other owner is a top-level window.
+            if (owner && d.window(owner)) w.owner = w.class_name == "ComboLBox" ? owner : d.top_level_of(owner);
             // An overlapped window always has a caption.
             if (!(w.style & WS_POPUP)) w.style |= WS_CAPTION | WS_CLIPSIBLINGS;
         }

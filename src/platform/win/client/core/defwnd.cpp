@@ -3,6 +3,7 @@
 // without waiting on) the owner.
 #include "platform/win/client/core/link.h"
 #include "platform/win/client/core/messaging.h"
+#include "platform/win/client/core/scroll_bars.h"
 #include "platform/win/client/gdi/nonclient_paint.h"
 #include "platform/win/client/gdi/paint_state.h"
 #include "platform/win/client/menus/menu_loop.h"
@@ -124,6 +125,11 @@ extern "C" LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         }
         return 0;
     case WM_MOUSEACTIVATE: return MA_ACTIVATE;
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK:
+        if (wp == HTHSCROLL || wp == HTVSCROLL)
+            track_window_scroll_bar(hwnd, static_cast<int>(wp), {GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+        return 0;
     case WM_NCACTIVATE:
         if (set_frame_active(hwnd, wp != 0)) paint_non_client(hwnd, wp != 0);
         return TRUE;

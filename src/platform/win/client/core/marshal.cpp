@@ -21,6 +21,7 @@ enum class Shape {
     TwoOutInts,    // wParam, lParam: optional DWORD pointers (EM_GETSEL, SBM_GETRANGE)
     OutRect,       // lParam: RECT
     OutIntArray,   // lParam: wParam ints (LB_GETSELITEMS)
+    ScrollInfo,    // lParam: a SCROLLINFO read and filled in (SBM_SETSCROLLINFO, SBM_GETSCROLLINFO)
 };
 
 Shape shape_of(UINT msg) {
@@ -51,6 +52,8 @@ Shape shape_of(UINT msg) {
     case CB_GETDROPPEDCONTROLRECT:
     case EM_GETRECT: return Shape::OutRect;
     case LB_GETSELITEMS: return Shape::OutIntArray;
+    case SBM_SETSCROLLINFO:
+    case SBM_GETSCROLLINFO: return Shape::ScrollInfo;
     default: return Shape::ByValue;
     }
 }
@@ -80,6 +83,12 @@ std::vector<uint8_t> marshal_arguments(UINT msg, WPARAM wp, LPARAM lp) {
     case Shape::TwoOutInts:
         blob.push_back(wp ? 1 : 0);
         blob.push_back(lp ? 1 : 0);
+        break;
+    case Shape::ScrollInfo:
+        if (lp) {
+            const auto* bytes = reinterpret_cast<const uint8_t*>(lp);
+            blob.assign(bytes, bytes + sizeof(SCROLLINFO));
+        }
         break;
     default: break;
     }
@@ -125,6 +134,19 @@ void unmarshal_results(UINT msg, WPARAM wp, LPARAM lp, LRESULT result,
     case Shape::OutIntArray:
         if (buffer && !out.empty())
             std::memcpy(buffer, out.data(), std::min<std::size_t>(out.size(), wp * sizeof(int)));
+        break;
+    case Shape::ScrollInfo:
+        // The caller's cbSize and fMask stay as they were; only the values come back.
+        if (buffer && out.size() == sizeof(SCROLLINFO)) {
+            SCROLLINFO back{};
+            std::memcpy(&back, out.data(), sizeof back);
+            auto* info = reinterpret_cast<SCROLLINFO*>(buffer);
+            info->nMin = back.nMin;
+            info->nMax = back.nMax;
+            info->nPage = back.nPage;
+            info->nPos = back.nPos;
+            info->nTrackPos = back.nTrackPos;
+        }
         break;
     default: break;
     }
@@ -195,6 +217,15 @@ LRESULT receive_sent_message(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp,
         std::size_t n = std::clamp<LRESULT>(r, 0, static_cast<LRESULT>(count));
         out.resize(n * sizeof(int));
         if (n) std::memcpy(out.data(), items.data(), out.size());
+        return r;
+    }
+    case Shape::ScrollInfo: {
+        if (blob.size() != sizeof(SCROLLINFO)) return call_local(hwnd, msg, wp, 0);
+        SCROLLINFO info{};
+        std::memcpy(&info, blob.data(), sizeof info);
+        LRESULT r = call_local(hwnd, msg, wp, reinterpret_cast<LPARAM>(&info));
+        out.resize(sizeof info);
+        std::memcpy(out.data(), &info, sizeof info);
         return r;
     }
     }

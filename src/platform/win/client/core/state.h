@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/win/common/keyboard.h"
+#include "platform/win/common/scroll_geometry.h"
 #include "platform/win/proto/info_page.h"
 #include "platform/win/proto/socket_io.h"
 #include "platform/win/proto/wire.h"
@@ -54,6 +55,8 @@ struct LocalWindow {
     bool update_erase = false;
     bool frame_dirty = false;
     bool nc_active = false;
+    // The window's own scroll bars, SB_HORZ and SB_VERT: 0 to 100 until told otherwise.
+    ScrollRange scroll[2] = {{0, 100, 0, 0}, {0, 100, 0, 0}};
 };
 
 struct HookEntry {

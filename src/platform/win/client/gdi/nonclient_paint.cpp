@@ -2,6 +2,8 @@
 #include "platform/win/client/gdi/nonclient_paint.h"
 
 #include "platform/win/client/core/link.h"
+#include "platform/win/client/core/scroll_bars.h"
+#include "platform/win/client/gdi/scroll_bar_paint.h"
 #include "platform/win/client/gdi/edges.h"
 #include "platform/win/client/menus/menu_paint.h"
 #include "platform/win/common/nc_geometry.h"
@@ -25,21 +27,6 @@ void caption_box(HDC dc, const Rect& box, Arrow direction, bool system) {
                    RGB(0, 0, 0));
     else
         arrow(dc, inner, direction, RGB(0, 0, 0));
-}
-
-void scroll_area(HDC dc, const Rect& bar, bool vertical) {
-    if (bar.empty()) return;
-    fill_sys(dc, to_rect(bar), COLOR_SCROLLBAR);
-    int side = vertical ? bar.width() : bar.height();
-    Rect first = vertical ? Rect{bar.left, bar.top, bar.right, bar.top + side} : Rect{bar.left, bar.top, bar.left + side, bar.bottom};
-    Rect last = vertical ? Rect{bar.left, bar.bottom - side, bar.right, bar.bottom}
-                         : Rect{bar.right - side, bar.top, bar.right, bar.bottom};
-    for (auto [box, direction] : {std::pair{first, vertical ? Arrow::Up : Arrow::Left},
-                                  std::pair{last, vertical ? Arrow::Down : Arrow::Right}}) {
-        RECT r = to_rect(box);
-        fill_sys(dc, r, COLOR_BTNFACE);
-        arrow(dc, raised_edge(dc, r, true), direction, RGB(0, 0, 0));
-    }
 }
 
 }  // namespace
@@ -93,8 +80,8 @@ void paint_non_client(HWND hwnd, bool active) {
     if (!layout.menu_bar.empty()) {
         paint_menu_bar(hwnd, dc, to_rect(layout.menu_bar));
     }
-    scroll_area(dc, layout.vertical_scroll, true);
-    scroll_area(dc, layout.horizontal_scroll, false);
+    paint_scroll_bar(dc, layout.vertical_scroll, true, window_scroll_range(hwnd, SB_VERT).value_or(ScrollRange{}));
+    paint_scroll_bar(dc, layout.horizontal_scroll, false, window_scroll_range(hwnd, SB_HORZ).value_or(ScrollRange{}));
     if (!layout.size_box.empty()) fill_sys(dc, to_rect(layout.size_box), COLOR_BTNFACE);
     ReleaseDC(hwnd, dc);
 }
