@@ -240,10 +240,6 @@ void Link::serve_sent(wire::Datagram& d) {
     if (!r.done()) return;
     std::vector<uint8_t> out;
     auto& ts = thread_state();
-    // Served straight from a wait it had announced: if serving changes nothing else, the
-    // desktop takes the answer as the thread waiting again, and it need not say so.
-    bool from_announced_wait = ts.waiting_for_messages && announced_ && *announced_ + 1 == frames_seen_;
-    uint32_t seen = frames_seen_, sent = frames_sent_;
     ++ts.send_depth;
     LRESULT result = receive_sent_message(hwnd, msg, wp, lp, blob, out);
     --ts.send_depth;
@@ -251,9 +247,9 @@ void Link::serve_sent(wire::Datagram& d) {
     wire::Writer w(wire::Op::SendReply);
     w.u32(id).i64(result).bytes(out);
     post(w);
-    if (from_announced_wait && frames_seen_ == seen && frames_sent_ == sent + 1 && ts.posted.empty() &&
-        ts.input.empty() && kept_sent_.empty())
-        announced_ = frames_seen_;
+    // The thread says again that it waits, even when it was waiting when the message came:
+    // its earlier word may have crossed the message on the way, and then the desktop never
+    // counted it as waiting (the desktop would wait for idleness for ever).
 }
 
 namespace {
