@@ -30,6 +30,11 @@ void say_input_done(ThreadState& ts) {
     }
 }
 
+// A destroyed window's timers go with it.
+void drop_timers_of_dead_windows(ThreadState& ts) {
+    std::erase_if(ts.timers, [](const Timer& t) { return t.hwnd && !is_local(t.hwnd); });
+}
+
 uint64_t next_timer_due(const ThreadState& ts) {
     uint64_t due = UINT64_MAX;
     for (auto& t : ts.timers) due = std::min(due, t.due);
@@ -60,6 +65,7 @@ bool take_message(ThreadState& ts, MSG* out, HWND filter, UINT min, UINT max, bo
     // paints the frames (they are not messages of the queue).
     if (take_paint_message(out, filter, min, max)) return true;
     uint64_t now = now_ms();
+    drop_timers_of_dead_windows(ts);
     for (auto& t : ts.timers) {
         if (t.due > now) continue;
         MSG m{};
@@ -288,7 +294,15 @@ BOOL TranslateMessage(const MSG* msg) {
 
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc) {
     auto& ts = thread_state();
-    if (!hwnd) {
+    // Timers run in the thread that owns their window.
+    if (hwnd && !is_this_thread(hwnd)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
+    drop_timers_of_dead_windows(ts);
+    // Without a window, an ID that names an existing timer resets it; any other gets a new one.
+    bool existing = !hwnd && id && std::any_of(ts.timers.begin(), ts.timers.end(), [&](const Timer& t) { return !t.hwnd && t.id == id; });
+    if (!hwnd && !existing) {
         id = 1;
         for (auto& t : ts.timers)
             if (!t.hwnd && t.id >= id) id = t.id + 1;
@@ -306,6 +320,7 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc) {
 
 BOOL KillTimer(HWND hwnd, UINT_PTR id) {
     auto& ts = thread_state();
+    drop_timers_of_dead_windows(ts);
     // WM_TIMER is made when it is taken, so none of a killed timer is left queued.
     auto n = std::erase_if(ts.timers, [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
     return n ? TRUE : FALSE;
