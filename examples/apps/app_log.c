@@ -64,8 +64,40 @@ void app_log(const char *format, ...) {
 
 unsigned long app_handle(HWND hwnd) { return (unsigned long)(uintptr_t)hwnd; }
 
+static const char *list_code_name(WORD code) {
+    switch (code) {
+    case LBN_SELCHANGE: return "LBN_SELCHANGE";
+    case LBN_DBLCLK: return "LBN_DBLCLK";
+    case LBN_SELCANCEL: return "LBN_SELCANCEL";
+    case LBN_SETFOCUS: return "LBN_SETFOCUS";
+    case LBN_KILLFOCUS: return "LBN_KILLFOCUS";
+    default: return "other";
+    }
+}
+
+static const char *combo_code_name(WORD code) {
+    switch (code) {
+    case CBN_SELCHANGE: return "CBN_SELCHANGE";
+    case CBN_DBLCLK: return "CBN_DBLCLK";
+    case CBN_SETFOCUS: return "CBN_SETFOCUS";
+    case CBN_KILLFOCUS: return "CBN_KILLFOCUS";
+    case CBN_EDITCHANGE: return "CBN_EDITCHANGE";
+    case CBN_EDITUPDATE: return "CBN_EDITUPDATE";
+    case CBN_DROPDOWN: return "CBN_DROPDOWN";
+    case CBN_CLOSEUP: return "CBN_CLOSEUP";
+    case CBN_SELENDOK: return "CBN_SELENDOK";
+    case CBN_SELENDCANCEL: return "CBN_SELENDCANCEL";
+    default: return "other";
+    }
+}
+
 static const char *command_code_name(WPARAM wParam, LPARAM lParam) {
     if (lParam == 0) return HIWORD(wParam) == 1 ? "accelerator" : "menu";
+    /* The same codes mean different things for list and combo boxes. */
+    char class_name[16] = "";
+    GetClassName((HWND)lParam, class_name, sizeof class_name);
+    if (lstrcmpi(class_name, "ListBox") == 0) return list_code_name(HIWORD(wParam));
+    if (lstrcmpi(class_name, "ComboBox") == 0) return combo_code_name(HIWORD(wParam));
     switch (HIWORD(wParam)) {
     case BN_CLICKED: return "BN_CLICKED";
     case BN_PAINT: return "BN_PAINT";

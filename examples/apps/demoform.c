@@ -1,6 +1,8 @@
 /* demoform: the "Order Entry" form, a frame with the standard controls a test drives:
  * push buttons (one default, one disabled), check boxes, radio buttons in a group box,
- * single-line, read-only and multi-line edit boxes, and labels with mnemonics. */
+ * single-line, read-only and multi-line edit boxes, labels with mnemonics, list boxes in
+ * the three selection styles and an owner-drawn one, combo boxes in their three styles, and
+ * two scroll-bar controls whose positions labels show. */
 #include <windows.h>
 
 #include "app_log.h"
@@ -34,7 +36,79 @@ static const Control controls[] = {
     {"Button", "Cancel", WS_TABSTOP | BS_PUSHBUTTON, 310, 40, 80, 24, IDC_CANCEL},
     {"Button", "&Apply", WS_TABSTOP | BS_PUSHBUTTON, 310, 70, 80, 24, IDC_APPLY},
     {"Button", "&Print", WS_TABSTOP | WS_DISABLED | BS_PUSHBUTTON, 310, 100, 80, 24, IDC_PRINT},
+    {"ListBox", "", WS_TABSTOP | LBS_STANDARD, 10, 226, 110, 84, IDC_FRUIT},
+    {"ListBox", "", WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_MULTIPLESEL, 130, 226, 90, 84, IDC_SIZES},
+    {"ListBox", "", WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_EXTENDEDSEL, 230, 226, 90, 84, IDC_COLOURS},
+    {"ListBox", "", WS_TABSTOP | WS_BORDER | LBS_NOTIFY | LBS_OWNERDRAWFIXED, 330, 226, 60, 84, IDC_SWATCHES},
+    {"ComboBox", "", WS_TABSTOP | CBS_DROPDOWNLIST, 410, 10, 150, 110, IDC_COUNTRY},
+    {"ComboBox", "", WS_TABSTOP | CBS_DROPDOWN, 410, 40, 150, 110, IDC_CITY},
+    {"ComboBox", "", WS_TABSTOP | CBS_SIMPLE, 410, 70, 150, 84, IDC_CARRIER},
+    {"ScrollBar", "", WS_TABSTOP | SBS_HORZ, 410, 166, 150, 16, IDC_QUANTITY_BAR},
+    {"ScrollBar", "", WS_TABSTOP | SBS_VERT, 570, 10, 16, 150, IDC_PRIORITY_BAR},
+    {"Static", "Quantity: 0", SS_LEFT, 410, 190, 150, 16, IDC_QUANTITY_LABEL},
+    {"Static", "Priority: 0", SS_LEFT, 410, 210, 150, 16, IDC_PRIORITY_LABEL},
 };
+
+static const char *const fruit_items[] = {DEMOFORM_FRUIT_ITEMS};
+static const char *const size_items[] = {DEMOFORM_SIZE_ITEMS};
+static const char *const colour_items[] = {DEMOFORM_COLOUR_ITEMS};
+static const char *const country_items[] = {DEMOFORM_COUNTRY_ITEMS};
+static const char *const city_items[] = {DEMOFORM_CITY_ITEMS};
+static const char *const carrier_items[] = {DEMOFORM_CARRIER_ITEMS};
+static const COLORREF swatches[] = {RGB(192, 0, 0), RGB(0, 128, 0), RGB(0, 0, 192), RGB(255, 255, 0)};
+
+static void fill(HWND frame, int id, UINT message, const char *const *items, size_t count) {
+    for (size_t i = 0; i < count; ++i) SendDlgItemMessage(frame, id, message, 0, (LPARAM)items[i]);
+}
+
+static void fill_lists(HWND frame) {
+    fill(frame, IDC_FRUIT, LB_ADDSTRING, fruit_items, sizeof fruit_items / sizeof fruit_items[0]);
+    fill(frame, IDC_SIZES, LB_ADDSTRING, size_items, sizeof size_items / sizeof size_items[0]);
+    fill(frame, IDC_COLOURS, LB_ADDSTRING, colour_items, sizeof colour_items / sizeof colour_items[0]);
+    /* Without strings, an item is its data: the colour it shows. */
+    for (size_t i = 0; i < sizeof swatches / sizeof swatches[0]; ++i)
+        SendDlgItemMessage(frame, IDC_SWATCHES, LB_ADDSTRING, 0, (LPARAM)swatches[i]);
+    fill(frame, IDC_COUNTRY, CB_ADDSTRING, country_items, sizeof country_items / sizeof country_items[0]);
+    fill(frame, IDC_CITY, CB_ADDSTRING, city_items, sizeof city_items / sizeof city_items[0]);
+    fill(frame, IDC_CARRIER, CB_ADDSTRING, carrier_items, sizeof carrier_items / sizeof carrier_items[0]);
+    SetScrollRange(GetDlgItem(frame, IDC_QUANTITY_BAR), SB_CTL, 0, 100, FALSE);
+    SetScrollRange(GetDlgItem(frame, IDC_PRIORITY_BAR), SB_CTL, 0, 10, FALSE);
+}
+
+/* A scroll-bar control only moves when told: the form moves it and shows the position. */
+static void scroll_control(HWND frame, HWND bar, WPARAM wParam) {
+    int pos = GetScrollPos(bar, SB_CTL), low = 0, high = 0;
+    GetScrollRange(bar, SB_CTL, &low, &high);
+    switch (LOWORD(wParam)) {
+    case SB_LINEUP: pos -= 1; break;
+    case SB_LINEDOWN: pos += 1; break;
+    case SB_PAGEUP: pos -= 10; break;
+    case SB_PAGEDOWN: pos += 10; break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: pos = (short)HIWORD(wParam); break;
+    case SB_TOP: pos = low; break;
+    case SB_BOTTOM: pos = high; break;
+    default: return;
+    }
+    if (pos < low) pos = low;
+    if (pos > high) pos = high;
+    SetScrollPos(bar, SB_CTL, pos, TRUE);
+    int quantity = GetDlgCtrlID(bar) == IDC_QUANTITY_BAR;
+    char label[32];
+    wsprintf(label, quantity ? "Quantity: %d" : "Priority: %d", pos);
+    SetWindowText(GetDlgItem(frame, quantity ? IDC_QUANTITY_LABEL : IDC_PRIORITY_LABEL), label);
+}
+
+static void draw_swatch(const DRAWITEMSTRUCT *d) {
+    if (d->itemID == (UINT)-1) return;
+    HBRUSH fill_brush = CreateSolidBrush((COLORREF)d->itemData);
+    RECT r = d->rcItem;
+    FillRect(d->hDC, &r, GetSysColorBrush((d->itemState & ODS_SELECTED) ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    InflateRect(&r, -3, -2);
+    FillRect(d->hDC, &r, fill_brush);
+    DeleteObject(fill_brush);
+    if (d->itemState & ODS_FOCUS) DrawFocusRect(d->hDC, &d->rcItem);
+}
 
 static HWND first_tab_stop;
 
@@ -49,6 +123,7 @@ static void create_controls(HWND frame, HINSTANCE instance) {
     }
     /* A sensible start: road shipping, no gift wrap. */
     SendDlgItemMessage(frame, IDC_ROAD, BM_SETCHECK, BST_CHECKED, 0);
+    fill_lists(frame);
 }
 
 static LRESULT CALLBACK form_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -69,6 +144,16 @@ static LRESULT CALLBACK form_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
                                state == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED, 0);
         }
         return 0;
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+        if (lParam) scroll_control(hwnd, (HWND)lParam, wParam);
+        return 0;
+    case WM_MEASUREITEM:
+        if (wParam == IDC_SWATCHES) ((MEASUREITEMSTRUCT *)lParam)->itemHeight = 16;
+        return TRUE;
+    case WM_DRAWITEM:
+        if (wParam == IDC_SWATCHES) draw_swatch((const DRAWITEMSTRUCT *)lParam);
+        return TRUE;
     case WM_DESTROY:
         PostQuitMessage(0);
         return 0;
@@ -87,8 +172,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR cmd_line, int s
     wc.hbrBackground = (HBRUSH)(INT_PTR)(COLOR_WINDOW + 1);
     wc.lpszClassName = DEMOFORM_CLASS;
     if (!RegisterClass(&wc)) return app_exit(1);
-    HWND frame = CreateWindow(DEMOFORM_CLASS, DEMOFORM_TITLE, WS_OVERLAPPEDWINDOW, 40, 40, 420,
-                              280, NULL, NULL, instance, NULL);
+    HWND frame = CreateWindow(DEMOFORM_CLASS, DEMOFORM_TITLE, WS_OVERLAPPEDWINDOW, 20, 20, 604,
+                              356, NULL, NULL, instance, NULL);
     if (!frame) return app_exit(1);
     demoform_attach_menus(frame, instance);
     ShowWindow(frame, show);

@@ -7,7 +7,8 @@
  *   ready HWND                          the main window exists (once)
  *   exit CODE                           WinMain returns
  *   WM_COMMAND id=ID code=CODE name=NAME ctl=HWND
- *                                       NAME: BN_... or EN_... for a control (ctl not 0),
+ *                                       NAME: BN_..., EN_..., LBN_... or CBN_... for a
+ *                                       control (ctl not 0),
  *                                       "menu" or "accelerator" without a control
  *   WM_SYSCOMMAND cmd=0xCMD name=NAME x=X y=Y
  *   WM_HSCROLL code=CODE name=SB_... pos=POS ctl=HWND      (and WM_VSCROLL)
@@ -48,6 +49,26 @@
 #define IDC_ROAD 31 /* automatic radio buttons, one group */
 #define IDC_RAIL 32
 #define IDC_SEA 33
+
+#define IDC_FRUIT 40 /* single-selection sorted list box (LBS_STANDARD) */
+#define IDC_SIZES 41 /* LBS_MULTIPLESEL list box */
+#define IDC_COLOURS 42 /* LBS_EXTENDEDSEL list box */
+#define IDC_SWATCHES 43 /* owner-drawn list without strings: colours as item data */
+#define IDC_COUNTRY 50 /* CBS_DROPDOWNLIST combo box */
+#define IDC_CITY 51 /* CBS_DROPDOWN combo box */
+#define IDC_CARRIER 52 /* CBS_SIMPLE combo box */
+#define IDC_QUANTITY_BAR 60 /* horizontal scroll-bar control, 0-100 */
+#define IDC_PRIORITY_BAR 61 /* vertical scroll-bar control, 0-10 */
+#define IDC_QUANTITY_LABEL 62 /* "Quantity: N", follows the bar */
+#define IDC_PRIORITY_LABEL 63 /* "Priority: N", follows the bar */
+
+/* The lists' and combo boxes' items as the form adds them (sorted lists sort them). */
+#define DEMOFORM_FRUIT_ITEMS "Cherry", "apple", "Banana", "Elder", "damson", "Fig", "Grape", "Kiwi"
+#define DEMOFORM_SIZE_ITEMS "Small", "Medium", "Large", "Huge"
+#define DEMOFORM_COLOUR_ITEMS "Red", "Green", "Blue", "White", "Black"
+#define DEMOFORM_COUNTRY_ITEMS "France", "Norway", "Peru", "Japan"
+#define DEMOFORM_CITY_ITEMS "Oslo", "Lima", "Kyoto"
+#define DEMOFORM_CARRIER_ITEMS "Post", "Courier", "Freight"
 
 /* demoform's menus, from its resources (menu and accelerator table DEMOFORM_MENU):
  *   &File: &New Ctrl+N, &Find... Ctrl+F, -, &Options > &View > &Zoom > Zoom &In, Zoom &Out;

@@ -1,0 +1,80 @@
+// Clipboard text between processes: text one process leaves is pasted by the form's edit in
+// another, text the form copies is read here; an open clipboard is one process's at a time.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "form_host.h"
+#include "ids.h"
+#include "support/child_process.h"
+
+namespace {
+
+using lists_test::Form;
+
+bool put_text(const char* text) {
+    if (!OpenClipboard(nullptr)) return false;
+    EmptyClipboard();
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, std::strlen(text) + 1);
+    std::memcpy(GlobalLock(memory), text, std::strlen(text) + 1);
+    GlobalUnlock(memory);
+    bool set = SetClipboardData(CF_TEXT, memory) != nullptr;
+    CloseClipboard();
+    return set;
+}
+
+std::optional<std::string> read_text() {
+    if (!OpenClipboard(nullptr)) return std::nullopt;
+    std::optional<std::string> text;
+    if (HANDLE data = GetClipboardData(CF_TEXT)) {
+        text = static_cast<const char*>(GlobalLock(data));
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return text;
+}
+
+TEST(Clipboard, TextCrossesProcessesBothWays) {
+    Form form;
+    HWND name = form.item(IDC_NAME);
+    ASSERT_TRUE(put_text("Grace Hopper"));
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
+    SendMessage(name, EM_SETSEL, 0, -1);
+    SendMessage(name, WM_PASTE, 0, 0);
+    EXPECT_EQ(lists_test::text_of(name), "Grace Hopper");
+
+    SendMessage(name, EM_SETSEL, 6, 12);
+    SendMessage(name, WM_COPY, 0, 0);
+    EXPECT_EQ(read_text(), std::optional<std::string>("Hopper"));
+
+    // Emptied, the clipboard offers no text.
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EXPECT_TRUE(EmptyClipboard());
+    EXPECT_EQ(GetClipboardData(CF_TEXT), nullptr);
+    CloseClipboard();
+    EXPECT_FALSE(IsClipboardFormatAvailable(CF_TEXT));
+}
+
+TEST(Clipboard, OneOpenerAtATime) {
+    Form form;
+    HWND name = form.item(IDC_NAME);
+    ASSERT_TRUE(put_text("kept"));
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    // The form cannot open it meanwhile: its copy changes nothing.
+    SendMessage(name, EM_SETSEL, 0, -1);
+    SendMessage(name, WM_COPY, 0, 0);
+    CloseClipboard();
+    EXPECT_EQ(read_text(), std::optional<std::string>("kept"));
+    // Without holding it open, nobody may change it.
+    EXPECT_FALSE(EmptyClipboard());
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, 2);
+    EXPECT_EQ(SetClipboardData(CF_TEXT, memory), nullptr);
+    GlobalFree(memory);
+    SendMessage(name, WM_COPY, 0, 0);
+    EXPECT_EQ(read_text(), std::optional<std::string>(DEMOFORM_NAME_TEXT));
+}
+
+}  // namespace
