@@ -49,13 +49,7 @@ TEST(FormEdit, ScrollsByItsScrollBarAndToTheCaret) {
     HWND notes = form.item(IDC_NOTES);
     ASSERT_TRUE(GetWindowLong(notes, GWL_STYLE) & WS_VSCROLL);
     EXPECT_EQ(first_visible(notes), 0);
-    RECT window{};
-    GetWindowRect(notes, &window);
-    int side = GetSystemMetrics(SM_CXVSCROLL);
-    POINT down{window.right - 1 - side / 2, window.bottom - 1 - side / 2};
-    POINT origin{0, 0};
-    ClientToScreen(notes, &origin);
-    lists_test::click(notes, {down.x - origin.x, down.y - origin.y});
+    lists_test::click_down_arrow(notes);
     ASSERT_GE(form.wait_line(Form::command(IDC_NOTES, EN_VSCROLL, "EN_VSCROLL", notes)), 0);
     EXPECT_EQ(first_visible(notes), 1);
     EXPECT_EQ(SendMessage(notes, EM_SCROLL, SB_PAGEUP, 0), MAKELRESULT(static_cast<WORD>(-1), TRUE));

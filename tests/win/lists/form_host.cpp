@@ -94,6 +94,17 @@ void tap(BYTE vk, BYTE modifier_vk) {
     press_modifier(modifier_vk, false);
 }
 
+void click_down_arrow(HWND hwnd) {
+    RECT window{};
+    GetWindowRect(hwnd, &window);
+    int side = GetSystemMetrics(SM_CXVSCROLL);
+    // The arrow sits in the bottom right corner, inside the border.
+    POINT down{window.right - 1 - side / 2, window.bottom - 1 - side / 2};
+    POINT origin{0, 0};
+    ClientToScreen(hwnd, &origin);
+    click(hwnd, {down.x - origin.x, down.y - origin.y});
+}
+
 void drag(POINT from, POINT to) {
     w32test::mouse_at(MOUSEEVENTF_MOVE | MOUSEEVENTF_LEFTDOWN, from.x, from.y);
     constexpr int kSteps = 4;

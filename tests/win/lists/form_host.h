@@ -44,6 +44,8 @@ class Form {
 void click(HWND hwnd, POINT client, DWORD modifiers_vk = 0);
 void double_click(HWND hwnd, POINT client);
 void tap(BYTE vk, BYTE modifier_vk = 0);
+// A click on the down arrow of the window's own vertical scroll bar (non-client).
+void click_down_arrow(HWND hwnd);
 // A left-button drag between two screen points, through a few points between them.
 void drag(POINT from, POINT to);
 // The centre of item `index` of a list box, in its client coordinates (LB_GETITEMRECT).

@@ -130,17 +130,10 @@ TEST(FormScrollBars, ListScrollsByItsWindowScrollBar) {
     Form form;
     HWND fruit = form.item(IDC_FRUIT);
     ASSERT_TRUE(GetWindowLong(fruit, GWL_STYLE) & WS_VSCROLL);
-    RECT window{};
-    GetWindowRect(fruit, &window);
-    int side = GetSystemMetrics(SM_CXVSCROLL);
-    // The down arrow sits in the bottom right corner, inside the border.
-    POINT down{window.right - 1 - side / 2, window.bottom - 1 - side / 2};
-    POINT client_origin{0, 0};
-    ClientToScreen(fruit, &client_origin);
-    lists_test::click(fruit, {down.x - client_origin.x, down.y - client_origin.y});
+    lists_test::click_down_arrow(fruit);
     ASSERT_TRUE(tqtest::wait_until([&] { return SendMessage(fruit, LB_GETTOPINDEX, 0, 0) >= 1; }));
     // Clicks never scroll past the last full page.
-    for (int i = 0; i < 10; ++i) lists_test::click(fruit, {down.x - client_origin.x, down.y - client_origin.y});
+    for (int i = 0; i < 10; ++i) lists_test::click_down_arrow(fruit);
     form.settle();
     RECT last{};
     ASSERT_EQ(SendMessage(fruit, LB_GETITEMRECT, 7, reinterpret_cast<LPARAM>(&last)), LB_OKAY);

@@ -358,7 +358,8 @@ LRESULT combo_messages(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, ComboState& st
     switch (msg) {
     case WM_CREATE: return create(hwnd, reinterpret_cast<const CREATESTRUCT*>(lp));
     case WM_DESTROY:
-        if (st.list) DestroyWindow(st.list);
+        // The pop-up list is no child of the box: it goes with it all the same.
+        if (st.list && st.kind != CBS_SIMPLE) DestroyWindow(st.list);
         st.list = st.edit = nullptr;
         return 0;
     case WM_NCDESTROY:
