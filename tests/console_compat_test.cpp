@@ -16,6 +16,7 @@
 #include "refslave/formity_sim.h"
 #include "refslave/ref_slave.h"
 #include "support/child_process.h"
+#include "support/directory_daemon.h"
 #include "support/file_text.h"
 #include "support/temp_dir.h"
 #include "tqcompat.h"
@@ -175,6 +176,42 @@ TEST_F(Compat, LogErrorWritesTheTextAndTheScreen) {
     const std::string long_text(600, 'x');
     EXPECT_EQ(LogError("%s", 0, 0, 0, 0, long_text.c_str()), 0);
     EXPECT_EQ(Errors().size(), errors.size() + 511) << "cut to the 512-byte buffer";
+}
+
+// AttachClient locks a console found in the directory, names it in the log around the
+// switch (which selects its server screen) and returns its full name; a name nobody
+// advertises is refused.
+TEST_F(Compat, AttachClientLocksAnAdvertisedConsole) {
+    tqtest::DirectoryDaemon daemon(*tq::net::parse_ipv4("127.31.11.40"));
+    ASSERT_TRUE(daemon.ready());
+    RefScreen screen = TextScreen({"SERVER> ready"});
+    screen.slave_type = 3;
+    RefSlave console({.address = "127.31.11.41", .screen = screen, .sap_name = "CONSOLE-LAB-1",
+                      .sap_destination = "127.31.11.40",
+                      .sap_interval = std::chrono::milliseconds(200)});
+    ASSERT_TRUE(tqtest::wait_until([] { return tqtest::listed_slaves("CONSOLE-*") == 1; }));
+    std::FILE *log = std::tmpfile();
+    tqSetLogHandle(log);
+
+    const char *attached = AttachClient("console-*");
+    ASSERT_NE(attached, nullptr) << Errors();
+    EXPECT_STREQ(attached, "CONSOLE-LAB-1");
+    EXPECT_TRUE(console.Locked());
+    EXPECT_EQ(console.RequestsWithCode(6).size(), 1u) << "the server screen was selected";
+    std::fflush(log);
+    std::rewind(log);
+    std::string written;
+    for (int c; (c = std::fgetc(log)) != EOF;) written += static_cast<char>(c);
+    EXPECT_EQ(written, tq::message(372, {"CONSOLE-LAB-1"}) + tq::message(373));
+
+    EXPECT_EQ(AttachClient("NOBODY-*"), nullptr);
+    EXPECT_EQ(tqGetErrno(), 1113);
+    EXPECT_NE(Errors().find("No slave named NOBODY-* could be locked"), std::string::npos)
+        << Errors();
+    tqSetLogHandle(nullptr);
+    std::fclose(log);
+    EXPECT_EQ(tqUnlockSlaves(), 0) << Errors();
+    EXPECT_FALSE(console.Locked());
 }
 
 // ---- the same programs built with the older names ------------------------------------------
