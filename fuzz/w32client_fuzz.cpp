@@ -68,6 +68,13 @@ LRESULT CALLBACK window_proc(HWND, UINT msg, WPARAM wp, LPARAM lp) {
         for (WPARAM i = 0; i < wp; ++i) items[i] = static_cast<int>(i);
         return static_cast<LRESULT>(wp);
     }
+    case SBM_SETSCROLLINFO:
+    case SBM_GETSCROLLINFO: {
+        auto* info = reinterpret_cast<SCROLLINFO*>(lp);
+        if (!info) return 0;
+        if (msg == SBM_GETSCROLLINFO) *info = SCROLLINFO{sizeof *info, SIF_ALL, 1, 2, 3, 4, 5};
+        return info->nPos;
+    }
     default: return 0;
     }
 }
@@ -137,7 +144,7 @@ void call_with_answer(Session& s, uint8_t which, uint16_t size, const uint8_t* d
     if (!l || !l->alive()) return;
     s.write(frame(wire::Op::Reply, ++s.calls, data, length));
     HWND other = reinterpret_cast<HWND>(uintptr_t{0x00020003});  // not this process's
-    switch (which % (4 + std::size(kSentMessages))) {
+    switch (which % (5 + std::size(kSentMessages))) {
     case 0: {
         std::vector<char> text(size + 1u);
         GetWindowText(other, text.data(), static_cast<int>(text.size()));
@@ -156,8 +163,15 @@ void call_with_answer(Session& s, uint8_t which, uint16_t size, const uint8_t* d
                       MF_BYPOSITION);
         break;
     }
+    case 4 + std::size(kSentMessages): {
+        // A scroll bar's SCROLLINFO: only its values come back into the caller's structure.
+        SCROLLINFO info{sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
+        DWORD_PTR result = 0;
+        SendMessageTimeout(other, SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(&info), SMTO_NORMAL, 1000, &result);
+        break;
+    }
     default: {
-        UINT msg = kSentMessages[which % (4 + std::size(kSentMessages)) - 3];
+        UINT msg = kSentMessages[which % (5 + std::size(kSentMessages)) - 3];
         // Buffers exactly as large as a careful caller makes them; LB_GETTEXT's is sized for
         // the longest item the wire can carry, since the message itself takes no size. Sized
         // once, before lp points into it.

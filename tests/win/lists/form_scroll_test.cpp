@@ -1,6 +1,7 @@
 // Scroll bars driven from another process: the form's scroll-bar controls tell the form
 // (WM_HSCROLL/WM_VSCROLL with the SB_ codes and the control) and move only when the form
-// sets their position; a list box's own window scroll bar scrolls the list.
+// sets their position; a list box's own window scroll bar scrolls the list and is read by
+// another process.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -130,8 +131,26 @@ TEST(FormScrollBars, ListScrollsByItsWindowScrollBar) {
     Form form;
     HWND fruit = form.item(IDC_FRUIT);
     ASSERT_TRUE(GetWindowLong(fruit, GWL_STYLE) & WS_VSCROLL);
+    // Another process reads the bar: the whole list as the range, a page of what shows.
+    SCROLLINFO info{sizeof info, SIF_ALL, -1, -1, 0, -1, -1};
+    ASSERT_TRUE(GetScrollInfo(fruit, SB_VERT, &info));
+    EXPECT_EQ(info.nMin, 0);
+    EXPECT_EQ(info.nMax, 7);
+    EXPECT_GT(info.nPage, 0u);
+    EXPECT_LT(info.nPage, 8u);
+    EXPECT_EQ(info.nPos, 0);
     lists_test::click_down_arrow(fruit);
     ASSERT_TRUE(tqtest::wait_until([&] { return SendMessage(fruit, LB_GETTOPINDEX, 0, 0) >= 1; }));
+    EXPECT_EQ(GetScrollPos(fruit, SB_VERT), SendMessage(fruit, LB_GETTOPINDEX, 0, 0));
+    // Only the owner changes its window's bars.
+    SetLastError(0);
+    EXPECT_EQ(SetScrollPos(fruit, SB_VERT, 3, TRUE), 0);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(GetScrollPos(fruit, SB_VERT), 1);
+    int low = -1, high = -1;
+    EXPECT_TRUE(GetScrollRange(fruit, SB_VERT, &low, &high));
+    EXPECT_EQ(high, 7);
+    EXPECT_FALSE(GetScrollRange(fruit, 7, &low, &high));  // no such bar
     // Clicks never scroll past the last full page.
     for (int i = 0; i < 10; ++i) lists_test::click_down_arrow(fruit);
     form.settle();

@@ -1,6 +1,6 @@
 // Timers of the calling thread: WM_TIMER for a window's timer, the TIMERPROC called through
-// DispatchMessage, new IDs for timers without a window, and no more WM_TIMER once a timer is
-// killed or its window destroyed.
+// DispatchMessage (only for a timer it set), new IDs for timers without a window, and no more
+// WM_TIMER once a timer is killed or its window destroyed.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -99,6 +99,18 @@ TEST(Timers, ThreadTimersGetTheirOwnIds) {
     ASSERT_TRUE(pump_until([&] { return proc_calls[first] >= 1 && proc_calls[second] >= 1; }));
     EXPECT_TRUE(KillTimer(nullptr, first));
     EXPECT_TRUE(KillTimer(nullptr, second));
+}
+
+// A WM_TIMER that no SetTimer of this thread made has its lParam from whoever posted it: it
+// is never called as a procedure.
+TEST(Timers, PostedTimerMessageCallsNoProcedure) {
+    w32test::PrivateDesktop desktop;
+    HWND a = make_window();
+    ASSERT_TRUE(PostMessage(a, WM_TIMER, 5, 0x1234));
+    ASSERT_TRUE(PostMessage(a, WM_TIMER, 6, reinterpret_cast<LPARAM>(timer_proc)));  // a procedure, but no timer
+    pump();
+    EXPECT_EQ(proc_calls[6], 0);
+    DestroyWindow(a);
 }
 
 TEST(Timers, AnotherThreadsWindowIsRefused) {

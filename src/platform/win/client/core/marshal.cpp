@@ -2,6 +2,7 @@
 // receiving side never trusts a size from the wire beyond the frame's own bounds: buffers it
 // lends to its window procedure are capped.
 #include "platform/win/client/core/messaging.h"
+#include "platform/win/client/core/scroll_bars.h"
 
 #include "platform/win/proto/wire.h"
 
@@ -53,7 +54,8 @@ Shape shape_of(UINT msg) {
     case EM_GETRECT: return Shape::OutRect;
     case LB_GETSELITEMS: return Shape::OutIntArray;
     case SBM_SETSCROLLINFO:
-    case SBM_GETSCROLLINFO: return Shape::ScrollInfo;
+    case SBM_GETSCROLLINFO:
+    case kScrollBarRead: return Shape::ScrollInfo;
     default: return Shape::ByValue;
     }
 }
@@ -223,7 +225,9 @@ LRESULT receive_sent_message(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp,
         if (blob.size() != sizeof(SCROLLINFO)) return call_local(hwnd, msg, wp, 0);
         SCROLLINFO info{};
         std::memcpy(&info, blob.data(), sizeof info);
-        LRESULT r = call_local(hwnd, msg, wp, reinterpret_cast<LPARAM>(&info));
+        // A window scroll bar's own state is answered here: no procedure or hook sees it.
+        LRESULT r = msg == kScrollBarRead ? answer_scroll_bar_read(hwnd, wp, info)
+                                          : call_local(hwnd, msg, wp, reinterpret_cast<LPARAM>(&info));
         out.resize(sizeof info);
         std::memcpy(out.data(), &info, sizeof info);
         return r;

@@ -249,7 +249,15 @@ LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wp, LPARAM 
 LRESULT DispatchMessage(const MSG* msg) {
     if (!msg) return 0;
     if (msg->message == WM_TIMER && msg->lParam) {
-        reinterpret_cast<TIMERPROC>(msg->lParam)(msg->hwnd, WM_TIMER, msg->wParam, GetTickCount());
+        // Only a procedure this thread gave SetTimer is called: a WM_TIMER posted from
+        // elsewhere carries whatever lParam its sender chose.
+        auto proc = reinterpret_cast<TIMERPROC>(msg->lParam);
+        const auto& timers = thread_state().timers;
+        bool registered = std::any_of(timers.begin(), timers.end(), [&](const Timer& t) {
+            return t.hwnd == msg->hwnd && t.id == msg->wParam && t.proc == proc;
+        });
+        if (!registered) return 0;
+        proc(msg->hwnd, WM_TIMER, msg->wParam, GetTickCount());
         return 0;
     }
     if (!msg->hwnd) return 0;

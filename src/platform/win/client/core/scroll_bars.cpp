@@ -1,5 +1,6 @@
 // The scroll-bar calls: SB_CTL goes to the ScrollBar control as its SBM_ messages; SB_HORZ
-// and SB_VERT work on the ranges the owning process keeps for the window. A window's bar is
+// and SB_VERT work on the ranges the owning process keeps for the window (another process
+// reads them by asking it). A window's bar is
 // shown while its range can scroll and hidden when it cannot (the style bit follows), unless
 // SIF_DISABLENOSCROLL keeps it; the window hears of the new client size.
 #include "platform/win/client/core/scroll_bars.h"
@@ -12,6 +13,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <utility>
 
 namespace w32::client {
 
@@ -56,12 +58,77 @@ bool no_such_bar(DWORD error) {
     return false;
 }
 
-bool foreign_or_bad(HWND hwnd, int bar) {
+bool checked(HWND hwnd, int bar) {
     if (!IsWindow(hwnd)) return no_such_bar(ERROR_INVALID_WINDOW_HANDLE);
     if (!window_bar(bar)) return no_such_bar(ERROR_INVALID_PARAMETER);
-    // The ranges live in the owner's process; another process's bars are out of reach.
-    if (!is_local(hwnd)) return no_such_bar(ERROR_ACCESS_DENIED);
     return true;
+}
+
+SCROLLINFO info_of(const ScrollRange& r) {
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_ALL;
+    info.nMin = r.min;
+    info.nMax = r.max;
+    info.nPage = r.page;
+    info.nPos = r.pos;
+    info.nTrackPos = r.pos;
+    return info;
+}
+
+ScrollRange range_of(const SCROLLINFO& info) { return {info.nMin, info.nMax, info.nPage, info.nPos}; }
+
+// A change to a bar of this process's window; returns the position before it.
+int change_here(HWND hwnd, int bar, const SCROLLINFO& info, bool redraw) {
+    int old = 0;
+    ScrollRange now;
+    with_range(hwnd, bar, [&](ScrollRange& r) {
+        old = r.pos;
+        if (info.fMask & SIF_RANGE) {
+            r.min = info.nMin;
+            r.max = info.nMax;
+        }
+        if (info.fMask & SIF_PAGE) r.page = info.nPage;
+        if (info.fMask & SIF_POS) r.pos = info.nPos;
+        r.pos = r.clamp(r.pos);
+        now = r;
+    });
+    if (info.fMask & (SIF_RANGE | SIF_PAGE)) after_change(hwnd, bar, now, redraw, (info.fMask & SIF_DISABLENOSCROLL) != 0);
+    else if (redraw) invalidate_frame(hwnd);
+    return old;
+}
+
+// The bar as it stands, here or in the process that owns the window.
+std::optional<ScrollRange> read_bar(HWND hwnd, int bar) {
+    if (!checked(hwnd, bar)) return std::nullopt;
+    if (is_local(hwnd)) return window_scroll_range(hwnd, bar);
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    if (!SendMessage(hwnd, kScrollBarRead, static_cast<WPARAM>(bar), reinterpret_cast<LPARAM>(&info))) return std::nullopt;
+    return range_of(info);
+}
+
+// Changes the bar; the position before the change and the bar after it. Only the owner's
+// process changes its windows' bars (other processes may read them).
+std::optional<std::pair<int, ScrollRange>> change_bar(HWND hwnd, int bar, const SCROLLINFO& change, bool redraw) {
+    if (!checked(hwnd, bar)) return std::nullopt;
+    if (!is_local(hwnd)) {
+        no_such_bar(ERROR_ACCESS_DENIED);
+        return std::nullopt;
+    }
+    int old = change_here(hwnd, bar, change, redraw);
+    return std::pair{old, window_scroll_range(hwnd, bar).value_or(ScrollRange{})};
+}
+
+SCROLLINFO change_of(UINT mask, int min, int max, unsigned page, int pos) {
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = mask;
+    info.nMin = min;
+    info.nMax = max;
+    info.nPage = page;
+    info.nPos = pos;
+    return info;
 }
 
 }  // namespace
@@ -71,6 +138,13 @@ std::optional<ScrollRange> window_scroll_range(HWND hwnd, int bar) {
     std::optional<ScrollRange> out;
     with_range(hwnd, bar, [&](ScrollRange& r) { out = r; });
     return out;
+}
+
+LRESULT answer_scroll_bar_read(HWND hwnd, WPARAM wp, SCROLLINFO& info) {
+    int bar = LOWORD(wp);
+    if (!window_bar(bar) || !is_local(hwnd)) return FALSE;
+    info = info_of(window_scroll_range(hwnd, bar).value_or(ScrollRange{}));
+    return TRUE;
 }
 
 void track_window_scroll_bar(HWND hwnd, int hit, POINT screen) {
@@ -108,34 +182,26 @@ extern "C" {
 
 int GetScrollPos(HWND hwnd, int bar) {
     if (bar == SB_CTL) return static_cast<int>(SendMessage(hwnd, SBM_GETPOS, 0, 0));
-    if (!foreign_or_bad(hwnd, bar)) return 0;
-    return window_scroll_range(hwnd, bar).value_or(ScrollRange{}).pos;
+    auto range = read_bar(hwnd, bar);
+    return range ? range->pos : 0;
 }
 
 int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw) {
     if (bar == SB_CTL) return static_cast<int>(SendMessage(hwnd, SBM_SETPOS, static_cast<WPARAM>(pos), redraw));
-    if (!foreign_or_bad(hwnd, bar)) return 0;
-    int old = 0;
-    with_range(hwnd, bar, [&](ScrollRange& r) {
-        old = r.pos;
-        r.pos = r.clamp(pos);
-    });
-    if (redraw) invalidate_frame(hwnd);
-    return old;
+    auto changed = change_bar(hwnd, bar, change_of(SIF_POS, 0, 0, 0, pos), redraw != FALSE);
+    return changed ? changed->first : 0;
 }
 
 BOOL GetScrollRange(HWND hwnd, int bar, LPINT min_pos, LPINT max_pos) {
     if (!min_pos || !max_pos) return FALSE;
     if (bar == SB_CTL) {
         SendMessage(hwnd, SBM_GETRANGE, reinterpret_cast<WPARAM>(min_pos), reinterpret_cast<LPARAM>(max_pos));
-        return TRUE;
+        return IsWindow(hwnd);
     }
-    *min_pos = *max_pos = 0;
-    if (!foreign_or_bad(hwnd, bar)) return FALSE;
-    ScrollRange r = window_scroll_range(hwnd, bar).value_or(ScrollRange{});
-    *min_pos = r.min;
-    *max_pos = r.max;
-    return TRUE;
+    auto range = read_bar(hwnd, bar);
+    *min_pos = range ? range->min : 0;
+    *max_pos = range ? range->max : 0;
+    return range ? TRUE : FALSE;
 }
 
 BOOL SetScrollRange(HWND hwnd, int bar, int min_pos, int max_pos, BOOL redraw) {
@@ -144,29 +210,20 @@ BOOL SetScrollRange(HWND hwnd, int bar, int min_pos, int max_pos, BOOL redraw) {
         SetLastError(ERROR_INVALID_SCROLLBAR_RANGE);
         return FALSE;
     }
-    if (bar == SB_CTL)
-        return SendMessage(hwnd, redraw ? SBM_SETRANGEREDRAW : SBM_SETRANGE, static_cast<WPARAM>(min_pos), max_pos) != 0 ||
-               IsWindow(hwnd);
-    if (!foreign_or_bad(hwnd, bar)) return FALSE;
-    ScrollRange now;
-    with_range(hwnd, bar, [&](ScrollRange& r) {
-        r.min = min_pos;
-        r.max = max_pos;
-        r.pos = r.clamp(r.pos);
-        now = r;
-    });
-    after_change(hwnd, bar, now, redraw, false);
-    return TRUE;
+    if (bar == SB_CTL) {
+        SendMessage(hwnd, redraw ? SBM_SETRANGEREDRAW : SBM_SETRANGE, static_cast<WPARAM>(min_pos), max_pos);
+        return IsWindow(hwnd);
+    }
+    return change_bar(hwnd, bar, change_of(SIF_RANGE, min_pos, max_pos, 0, 0), redraw != FALSE) ? TRUE : FALSE;
 }
 
 BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show) {
+    if (!IsWindow(hwnd)) return no_such_bar(ERROR_INVALID_WINDOW_HANDLE);
     if (bar == SB_CTL) {
-        if (!IsWindow(hwnd)) return no_such_bar(ERROR_INVALID_WINDOW_HANDLE);
         ShowWindow(hwnd, show ? SW_SHOW : SW_HIDE);
         return TRUE;
     }
     if (bar != SB_BOTH && !window_bar(bar)) return no_such_bar(ERROR_INVALID_PARAMETER);
-    if (!IsWindow(hwnd)) return no_such_bar(ERROR_INVALID_WINDOW_HANDLE);
     DWORD bits = bar == SB_BOTH ? (WS_HSCROLL | WS_VSCROLL) : style_bit(bar);
     show_bars(hwnd, bits, show != FALSE);
     return TRUE;
@@ -175,35 +232,22 @@ BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show) {
 int SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO info, BOOL redraw) {
     if (!info) return 0;
     if (bar == SB_CTL) return static_cast<int>(SendMessage(hwnd, SBM_SETSCROLLINFO, redraw, reinterpret_cast<LPARAM>(info)));
-    if (!foreign_or_bad(hwnd, bar)) return 0;
-    ScrollRange now;
-    with_range(hwnd, bar, [&](ScrollRange& r) {
-        if (info->fMask & SIF_RANGE) {
-            r.min = info->nMin;
-            r.max = info->nMax;
-        }
-        if (info->fMask & SIF_PAGE) r.page = info->nPage;
-        if (info->fMask & SIF_POS) r.pos = info->nPos;
-        r.pos = r.clamp(r.pos);
-        now = r;
-    });
-    if (info->fMask & (SIF_RANGE | SIF_PAGE)) after_change(hwnd, bar, now, redraw, (info->fMask & SIF_DISABLENOSCROLL) != 0);
-    else if (redraw) invalidate_frame(hwnd);
-    return now.pos;
+    auto changed = change_bar(hwnd, bar, *info, redraw != FALSE);
+    return changed ? changed->second.pos : 0;
 }
 
 BOOL GetScrollInfo(HWND hwnd, int bar, LPSCROLLINFO info) {
     if (!info) return FALSE;
     if (bar == SB_CTL) return SendMessage(hwnd, SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(info)) != 0;
-    if (!foreign_or_bad(hwnd, bar)) return FALSE;
-    ScrollRange r = window_scroll_range(hwnd, bar).value_or(ScrollRange{});
+    auto range = read_bar(hwnd, bar);
+    if (!range) return FALSE;
     if (info->fMask & SIF_RANGE) {
-        info->nMin = r.min;
-        info->nMax = r.max;
+        info->nMin = range->min;
+        info->nMax = range->max;
     }
-    if (info->fMask & SIF_PAGE) info->nPage = r.page;
-    if (info->fMask & SIF_POS) info->nPos = r.pos;
-    if (info->fMask & SIF_TRACKPOS) info->nTrackPos = r.pos;
+    if (info->fMask & SIF_PAGE) info->nPage = range->page;
+    if (info->fMask & SIF_POS) info->nPos = range->pos;
+    if (info->fMask & SIF_TRACKPOS) info->nTrackPos = range->pos;
     return TRUE;
 }
 
