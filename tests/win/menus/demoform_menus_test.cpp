@@ -6,6 +6,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -24,6 +26,15 @@ void chord(BYTE modifier, BYTE vk) {
 }
 void keys(const std::vector<std::pair<BYTE, BYTE>>& list) {
     for (auto [modifier, vk] : list) chord(modifier, vk);
+}
+
+// A window found as soon as it exists may still be getting its children: it is complete
+// once shown.
+bool wait_shown(HWND h) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!IsWindowVisible(h) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));  // polling a condition with a bound
+    return IsWindowVisible(h);
 }
 
 class DemoForm : public ::testing::Test {
@@ -94,6 +105,7 @@ TEST_F(DemoForm, AboutBoxWithItsIconIsFoundAndClosedFromAnotherProcess) {
     keys({{VK_MENU, 'H'}, {0, 'A'}});
     HWND about = desktop_.wait_for_window("#32770", DEMOFORM_ABOUT_TITLE);
     ASSERT_NE(about, nullptr);
+    ASSERT_TRUE(wait_shown(about));
     HWND icon = GetDlgItem(about, IDC_ABOUT_ICON);
     ASSERT_NE(icon, nullptr);
     EXPECT_NE(SendMessage(icon, STM_GETICON, 0, 0), 0) << "the module's icon was loaded";
@@ -105,6 +117,7 @@ TEST_F(DemoForm, QuestionBoxIsFoundReadAndAnsweredFromAnotherProcess) {
     keys({{VK_MENU, 'H'}, {0, 'Q'}});
     HWND box = desktop_.wait_for_window("#32770", DEMOFORM_TITLE);
     ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(wait_shown(box));
     std::vector<std::string> texts;
     HWND no = nullptr;
     for (HWND h = GetWindow(box, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
