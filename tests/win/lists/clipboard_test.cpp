@@ -68,7 +68,12 @@ TEST(Clipboard, OneOpenerAtATime) {
     SendMessage(name, WM_COPY, 0, 0);
     CloseClipboard();
     EXPECT_EQ(read_text(), std::optional<std::string>("kept"));
-    // Without holding it open, nobody may change it.
+    // Without holding it open, nobody reads it either.
+    SetLastError(0);
+    EXPECT_EQ(GetClipboardData(CF_TEXT), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CLIPBOARD_NOT_OPEN));
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
+    // Nor change it.
     EXPECT_FALSE(EmptyClipboard());
     HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, 2);
     EXPECT_EQ(SetClipboardData(CF_TEXT, memory), nullptr);

@@ -196,11 +196,14 @@ BOOL SetCaretBlinkTime(UINT ms) {
 BOOL OpenClipboard(HWND owner) {
     wire::Writer w(wire::Op::ClipboardOpen);
     w.u32(from_hwnd(owner));
-    return simple(w);
+    bool opened = simple(w);
+    if (opened) thread_state().clipboard_open = true;
+    return opened;
 }
 
 BOOL CloseClipboard(void) {
     wire::Writer w(wire::Op::ClipboardClose);
+    thread_state().clipboard_open = false;
     return simple(w);
 }
 
@@ -229,6 +232,11 @@ HANDLE SetClipboardData(UINT format, HANDLE data) {
 }
 
 HANDLE GetClipboardData(UINT format) {
+    // As in Win32, the data is read only while the caller holds the clipboard open.
+    if (!thread_state().clipboard_open) {
+        SetLastError(ERROR_CLIPBOARD_NOT_OPEN);
+        return nullptr;
+    }
     wire::Writer w(wire::Op::ClipboardGet);
     w.u32(format);
     Answer a = request(w);

@@ -120,6 +120,7 @@ struct ThreadState {
     int send_depth = 0;  // > 0 while a sent message is being served
     uint32_t posted_taken = 0;  // desktop posts taken and not yet reported
     bool waiting_for_messages = false;  // inside GetMessage or WaitMessage
+    bool clipboard_open = false;  // this thread holds the clipboard open
 };
 
 ThreadState& thread_state();
