@@ -49,6 +49,7 @@ const W32_ICON red_square = {{
 const W32_RESOURCE resources[] = {
     {RT_MENU, MAKEINTRESOURCE(500), main_menu, W32_COUNT(main_menu)},
     {RT_MENU, "unended", unended_menu, W32_COUNT(unended_menu)},
+    {RT_MENU, "ClassMenu", main_menu, W32_COUNT(main_menu)},
     {RT_STRING, MAKEINTRESOURCE(1), strings, W32_COUNT(strings)},
     {RT_ICON, "redline", &red_square, 1},
 };
@@ -71,6 +72,26 @@ TEST(Resources, LoadMenuBuildsTheNestedMenu) {
     EXPECT_EQ(LoadMenu(self(), "UNENDED"), nullptr) << "a pop-up that never ends is refused";
     EXPECT_EQ(LoadMenu(self(), MAKEINTRESOURCE(501)), nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_RESOURCE_NAME_NOT_FOUND));
+}
+
+TEST(Resources, AWindowGetsItsClassMenu) {
+    desktop();
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.hInstance = self();
+    wc.lpszClassName = "WithClassMenu";
+    wc.lpszMenuName = "classmenu";
+    ASSERT_TRUE(RegisterClass(&wc));
+    HWND frame = CreateWindow("WithClassMenu", "", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr, self(), nullptr);
+    ASSERT_NE(frame, nullptr);
+    HMENU menu = GetMenu(frame);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(GetMenuItemCount(menu), 2);
+    HMENU given = CreateMenu();
+    HWND other = CreateWindow("WithClassMenu", "", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, given, self(), nullptr);
+    EXPECT_EQ(GetMenu(other), given) << "a menu given to CreateWindow wins";
+    DestroyWindow(other);
+    DestroyWindow(frame);
 }
 
 TEST(Resources, LoadStringCopiesAtMostTheBuffer) {

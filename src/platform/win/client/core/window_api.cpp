@@ -133,6 +133,8 @@ HWND CreateWindowEx(DWORD exstyle, LPCSTR class_name, LPCSTR title, DWORD style,
         SetLastError(1406);  // ERROR_TLW_WITH_WSCHILD
         return nullptr;
     }
+    // A top-level window made without a menu gets its class's, from the class's module.
+    if (!child && !menu && !cls->menu_name.empty()) menu = LoadMenu(cls->instance, cls->menu_name.c_str());
     // A window that starts visible is shown after WM_CREATE, as ShowWindow would.
     DWORD initial_style = style & ~static_cast<DWORD>(WS_VISIBLE);
     wire::Writer w(wire::Op::CreateWindow);
