@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,30 @@ TEST(FormScrollBars, ListScrollsByItsWindowScrollBar) {
     SendMessage(fruit, LB_RESETCONTENT, 0, 0);
     EXPECT_FALSE(GetWindowLong(fruit, GWL_STYLE) & WS_VSCROLL);
     EXPECT_EQ(SendMessage(fruit, LB_GETTOPINDEX, 0, 0), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Ranges and pages at the ends of what the messages carry, from another process: the bar
+// keeps its position inside them, paints, and the form goes on answering.
+TEST(FormScrollBars, ExtremeRangesFromAnotherProcess) {
+    Form form;
+    HWND bar = form.item(IDC_QUANTITY_BAR);
+    EXPECT_TRUE(SetScrollRange(bar, SB_CTL, -1000000000, 1000000000, TRUE));
+    EXPECT_EQ(SetScrollPos(bar, SB_CTL, INT32_MAX, TRUE), 0);
+    EXPECT_EQ(GetScrollPos(bar, SB_CTL), 1000000000);
+    SCROLLINFO huge_page{sizeof huge_page, SIF_PAGE | SIF_POS, 0, 0, 0xFFFFFFFFu, 5, 0};
+    EXPECT_EQ(SetScrollInfo(bar, SB_CTL, &huge_page, TRUE), -1000000000);  // the page covers it all
+    SCROLLINFO backwards{sizeof backwards, SIF_RANGE | SIF_POS, 50, -50, 0, 7, 0};
+    EXPECT_EQ(SetScrollInfo(bar, SB_CTL, &backwards, TRUE), 50);
+    SetLastError(0);
+    EXPECT_FALSE(SetScrollRange(bar, SB_CTL, INT32_MIN, INT32_MAX, TRUE));  // wider than a LONG holds
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_SCROLLBAR_RANGE));
+    form.settle();  // painted whatever the range
+    EXPECT_TRUE(IsWindow(bar));
+    EXPECT_EQ(SendMessage(form.item(IDC_FRUIT), LB_GETCOUNT, 0, 0), 8);
 }
 
 }  // namespace
