@@ -179,8 +179,9 @@ int demoform_message_loop(HWND frame) {
     BOOL got;
     while ((got = GetMessage(&msg, NULL, 0, 0)) != 0) {
         if (got == -1) return app_exit(1);
-        if (notes && IsDialogMessage(notes, &msg)) continue;
+        /* The form's accelerators work while the modeless dialog has the focus too. */
         if (keys && TranslateAccelerator(frame, keys, &msg)) continue;
+        if (notes && IsDialogMessage(notes, &msg)) continue;
         TranslateMessage(&msg);
         DispatchMessage(&msg);
     }

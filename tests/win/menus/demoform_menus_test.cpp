@@ -113,6 +113,21 @@ TEST_F(DemoForm, AboutBoxWithItsIconIsFoundAndClosedFromAnotherProcess) {
     EXPECT_TRUE(logged("dialog ABOUT result=1"));
 }
 
+TEST_F(DemoForm, ModelessNotesLeaveTheFormUsable) {
+    keys({{VK_MENU, 'H'}, {0, 'N'}});
+    HWND notes = desktop_.wait_for_window("#32770", DEMOFORM_NOTES_TITLE);
+    ASSERT_NE(notes, nullptr);
+    ASSERT_TRUE(wait_shown(notes));
+    EXPECT_TRUE(IsWindowEnabled(frame_)) << "a modeless dialog leaves its owner enabled";
+    keys({{VK_CONTROL, 'N'}});
+    EXPECT_TRUE(logged("WM_COMMAND id=200 code=1 name=accelerator")) << "the form's loop still runs";
+    PostMessage(GetDlgItem(notes, IDCANCEL), BM_CLICK, 0, 0);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (IsWindow(notes) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));  // polling a condition with a bound
+    EXPECT_FALSE(IsWindow(notes));
+}
+
 TEST_F(DemoForm, QuestionBoxIsFoundReadAndAnsweredFromAnotherProcess) {
     keys({{VK_MENU, 'H'}, {0, 'Q'}});
     HWND box = desktop_.wait_for_window("#32770", DEMOFORM_TITLE);
