@@ -4,7 +4,9 @@ set(W32_LISTS_TESTS ${CMAKE_CURRENT_SOURCE_DIR}/lists)
 
 tq_add_gtest(w32_lists_parts_test
     SOURCES ${W32_LISTS_TESTS}/scroll_geometry_test.cpp ${W32_LISTS_TESTS}/listbox_items_test.cpp
+            ${W32_LISTS_TESTS}/edit_lines_test.cpp
             ${PROJECT_SOURCE_DIR}/src/platform/win/controls/listbox_items.cpp
+            ${PROJECT_SOURCE_DIR}/src/platform/win/controls/edit_lines.cpp
     LIBS w32common w32)
 
 tq_add_gtest(w32_lists_test

@@ -76,3 +76,29 @@ TEST(FormEdit, ScrollsByItsScrollBarAndToTheCaret) {
 }
 
 }  // namespace
+
+namespace {
+
+// Without ES_AUTOHSCROLL a multi-line edit wraps a long line at its width; the lines the EM_
+// messages count are the wrapped ones, the text stays as it was given.
+TEST(FormEdit, LongLinesWrapAtTheWidth) {
+    Form form;
+    HWND notes = form.item(IDC_NOTES);
+    ASSERT_FALSE(GetWindowLong(notes, GWL_STYLE) & ES_AUTOHSCROLL);
+    const std::string text = "one two three four five six seven eight nine ten eleven twelve\r\nend";
+    ASSERT_TRUE(SendMessage(notes, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str())));
+    LRESULT count = SendMessage(notes, EM_GETLINECOUNT, 0, 0);
+    EXPECT_GT(count, 2);
+    std::string joined;
+    for (int i = 0; i + 1 < count; ++i) {
+        std::string line = line_of(notes, i);
+        EXPECT_FALSE(line.empty()) << i;
+        EXPECT_NE(line.front(), ' ') << "line " << i << " starts with the blank that closed the one before";
+        joined += line;
+    }
+    EXPECT_EQ(joined, text.substr(0, text.find('\r')));
+    EXPECT_EQ(line_of(notes, static_cast<int>(count - 1)), "end");
+    EXPECT_EQ(lists_test::text_of(notes), text);
+}
+
+}  // namespace

@@ -31,6 +31,7 @@ struct EditLook {
     bool enabled = true;
     bool multiline = false;
     std::size_t first_line = 0;  // of a multi-line edit
+    int wrap_width = 0;          // of a multi-line edit that wraps
     char password_char = 0;
     HFONT font = nullptr;
 };

@@ -31,6 +31,7 @@ struct EditState {
     HFONT font = nullptr;
     char password_char = 0;
     bool multiline = false;
+    int wrap_width = 0;          // a multi-line edit without ES_AUTOHSCROLL wraps at this width
     bool scroll_bar = false;     // a multi-line edit made with WS_VSCROLL
     std::size_t first_line = 0;  // the first line shown
 };
@@ -57,6 +58,12 @@ std::string shown_text(const EditState& st) {
     return st.password_char ? std::string(st.text.size(), st.password_char) : st.text.text();
 }
 
+// The lines as shown: wrapped at the client's width unless the edit scrolls sideways.
+EditLines lines_of(const EditState& st) {
+    HFONT font = drawing_font(st.font);
+    return EditLines(st.text.text(), st.wrap_width, [font](std::string_view run) { return client::measure_text(font, run); });
+}
+
 int line_height(const EditState& st) { return std::max(1, client::font_height(drawing_font(st.font))); }
 
 // Where the boundary before character `index` lies in the client area (in its line, for a
@@ -64,18 +71,32 @@ int line_height(const EditState& st) { return std::max(1, client::font_height(dr
 int x_of(const EditState& st, std::size_t index) {
     std::string shown = shown_text(st);
     index = std::min(index, shown.size());
-    std::size_t from = st.multiline ? EditLines(shown).start(EditLines(shown).line_of(index)) : 0;
+    std::size_t from = 0;
+    if (st.multiline) {
+        EditLines lines = lines_of(st);
+        from = lines.start(lines.line_of(index));
+    }
     return kEditMarginX + client::measure_text(drawing_font(st.font), std::string_view(shown).substr(from, index - from));
 }
 
 int y_of(const EditState& st, std::size_t index) {
     if (!st.multiline) return kEditMarginY;
-    auto line = static_cast<long>(EditLines(st.text.text()).line_of(index));
+    auto line = static_cast<long>(lines_of(st).line_of(index));
     return kEditMarginY + (line - static_cast<long>(st.first_line)) * line_height(st);
 }
 
 void place_caret(const EditState& st) {
     if (st.has_caret) SetCaretPos(x_of(st, st.text.caret()), y_of(st, st.text.caret()));
+}
+
+void set_wrap_width(HWND hwnd, EditState& st) {
+    if (!st.multiline || (style_of(hwnd) & ES_AUTOHSCROLL)) return;
+    RECT r{};
+    GetClientRect(hwnd, &r);
+    int width = std::max(1, static_cast<int>(r.right) - 2 * kEditMarginX);
+    if (width == st.wrap_width) return;
+    st.wrap_width = width;
+    InvalidateRect(hwnd, nullptr, FALSE);
 }
 
 std::size_t visible_lines(HWND hwnd, const EditState& st) {
@@ -91,7 +112,7 @@ void update_scroll_bar(HWND hwnd, const EditState& st) {
     SCROLLINFO info{};
     info.cbSize = sizeof info;
     info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
-    info.nMax = static_cast<int>(EditLines(st.text.text()).count()) - 1;
+    info.nMax = static_cast<int>(lines_of(st).count()) - 1;
     info.nPage = static_cast<UINT>(visible_lines(hwnd, st));
     info.nPos = static_cast<int>(st.first_line);
     SetScrollInfo(hwnd, SB_VERT, &info, TRUE);
@@ -99,7 +120,7 @@ void update_scroll_bar(HWND hwnd, const EditState& st) {
 
 // Shows lines from `first` on, as far as the text goes; whether the view moved.
 bool set_first_line(HWND hwnd, EditState& st, long first) {
-    long lines = static_cast<long>(EditLines(st.text.text()).count());
+    long lines = static_cast<long>(lines_of(st).count());
     long last = std::max(0L, lines - static_cast<long>(visible_lines(hwnd, st)));
     auto wanted = static_cast<std::size_t>(std::clamp(first, 0L, last));
     if (wanted == st.first_line) return false;
@@ -112,7 +133,7 @@ bool set_first_line(HWND hwnd, EditState& st, long first) {
 // Brings the caret's line into view.
 void scroll_to_caret(HWND hwnd, EditState& st) {
     if (!st.multiline) return;
-    auto line = static_cast<long>(EditLines(st.text.text()).line_of(st.text.caret()));
+    auto line = static_cast<long>(lines_of(st).line_of(st.text.caret()));
     auto first = static_cast<long>(st.first_line), visible = static_cast<long>(visible_lines(hwnd, st));
     if (line < first) set_first_line(hwnd, st, line);
     else if (line >= first + visible) set_first_line(hwnd, st, line - visible + 1);
@@ -165,7 +186,7 @@ std::string_view first_line(std::string_view text) {
 std::size_t index_at(const EditState& st, int x, int y = kEditMarginY) {
     std::size_t from = 0, to = st.text.size();
     if (st.multiline) {
-        EditLines lines(st.text.text());
+        EditLines lines = lines_of(st);
         long line = static_cast<long>(st.first_line) + (y - kEditMarginY) / line_height(st);
         auto clamped = static_cast<std::size_t>(std::clamp(line, 0L, static_cast<long>(lines.count()) - 1));
         from = lines.start(clamped);
@@ -194,7 +215,7 @@ void move_caret(HWND hwnd, EditState& st, std::size_t to, bool extend) {
 
 // Up, Down, PgUp and PgDn of a multi-line edit: `lines` away, in the same column.
 std::size_t line_moved(HWND hwnd, const EditState& st, long lines) {
-    EditLines all(st.text.text());
+    EditLines all = lines_of(st);
     std::size_t caret = st.text.caret(), line = all.line_of(caret);
     long to = std::clamp(static_cast<long>(line) + lines, 0L, static_cast<long>(all.count()) - 1);
     (void)hwnd;
@@ -203,7 +224,7 @@ std::size_t line_moved(HWND hwnd, const EditState& st, long lines) {
 
 std::size_t line_home(const EditState& st, bool end) {
     if (!st.multiline) return end ? st.text.size() : 0;
-    EditLines all(st.text.text());
+    EditLines all = lines_of(st);
     std::size_t line = all.line_of(st.text.caret());
     return end ? all.start(line) + all.length(line) : all.start(line);
 }
@@ -283,7 +304,7 @@ LRESULT get_line(const EditState& st, WPARAM line, LPARAM lp) {
     if (!buffer) return 0;
     WORD max = 0;
     std::memcpy(&max, buffer, sizeof max);
-    EditLines lines(st.text.text());
+    EditLines lines = lines_of(st);
     if (st.multiline && line >= lines.count()) return 0;
     std::size_t from = st.multiline ? lines.start(line) : 0;
     std::size_t length = st.multiline ? lines.length(line) : st.text.size();
@@ -294,7 +315,7 @@ LRESULT get_line(const EditState& st, WPARAM line, LPARAM lp) {
 
 // The line counts and positions a multi-line edit answers (a single-line edit has one line).
 LRESULT line_message(const EditState& st, UINT msg, WPARAM wp) {
-    EditLines lines(st.multiline ? std::string_view(st.text.text()) : std::string_view());
+    EditLines lines = st.multiline ? lines_of(st) : EditLines(std::string_view());
     long arg = position_argument(wp);
     std::size_t caret_line = st.multiline ? lines.line_of(st.text.caret()) : 0;
     switch (msg) {
@@ -330,7 +351,7 @@ long scroll_lines(HWND hwnd, EditState& st, WPARAM wp) {
     case SB_THUMBTRACK:
     case SB_THUMBPOSITION: to = HIWORD(wp); break;
     case SB_TOP: to = 0; break;
-    case SB_BOTTOM: to = static_cast<long>(EditLines(st.text.text()).count()); break;
+    case SB_BOTTOM: to = static_cast<long>(lines_of(st).count()); break;
     default: return 0;
     }
     set_first_line(hwnd, st, to);
@@ -395,6 +416,7 @@ EditLook look_of(HWND hwnd, const EditState& st) {
     look.enabled = !(style & WS_DISABLED);
     look.multiline = st.multiline;
     look.first_line = st.first_line;
+    look.wrap_width = st.wrap_width;
     look.password_char = st.password_char;
     look.font = st.font;
     return look;
@@ -453,7 +475,10 @@ LRESULT edit_messages(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_GETTEXT: return get_text(*st, wp, lp);
     case WM_GETTEXTLENGTH: return static_cast<LRESULT>(st->text.size());
 
-    case WM_SETFONT: st->font = reinterpret_cast<HFONT>(wp); return 0;
+    case WM_SETFONT:
+        st->font = reinterpret_cast<HFONT>(wp);
+        update_scroll_bar(hwnd, *st);
+        return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(st->font);
 
     case WM_SETFOCUS: set_focus(hwnd, *st); return 0;
@@ -527,10 +552,12 @@ LRESULT edit_messages(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         if (st->multiline && scroll_lines(hwnd, *st, wp) != 0) notify_parent(hwnd, EN_VSCROLL);
         return 0;
     case WM_SIZE:
+        set_wrap_width(hwnd, *st);
         update_scroll_bar(hwnd, *st);
         scroll_to_caret(hwnd, *st);
         return 0;
     case WM_CREATE:
+        set_wrap_width(hwnd, *st);
         update_scroll_bar(hwnd, *st);
         return 0;
     case EM_LIMITTEXT:

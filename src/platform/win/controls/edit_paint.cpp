@@ -1,6 +1,7 @@
 // Edit controls: text on the window colour, the selection highlighted while focused; a
 // multi-line edit line by line from its first visible line.
 #include "platform/win/client/gdi/edges.h"
+#include "platform/win/client/gdi/text_measure.h"
 #include "platform/win/controls/control_paint.h"
 #include "platform/win/controls/edit_lines.h"
 
@@ -34,7 +35,8 @@ void line_runs(HDC dc, int y, const std::string& text, std::size_t from, std::si
 
 // A multi-line edit: its lines from the first visible one down.
 void paint_lines(HDC dc, const EditLook& look, const RECT& client, COLORREF face) {
-    EditLines lines(look.text);
+    HFONT font = drawing_font(look.font);
+    EditLines lines(look.text, look.wrap_width, [font](std::string_view run) { return client::measure_text(font, run); });
     TEXTMETRIC tm{};
     GetTextMetrics(dc, &tm);
     int height = std::max(1, static_cast<int>(tm.tmHeight));
