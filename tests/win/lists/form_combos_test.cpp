@@ -8,6 +8,7 @@
 
 #include "form_host.h"
 #include "ids.h"
+#include "support/absolute_mouse.h"
 #include "support/child_process.h"
 
 namespace {
@@ -49,6 +50,12 @@ TEST(FormCombos, DropDownListByMouse) {
     GetWindowRect(country, &field_on_screen);
     GetWindowRect(list, &list_on_screen);
     EXPECT_EQ(list_on_screen.top, field_on_screen.bottom);
+
+    // The pointer alone highlights the item under it.
+    POINT over = lists_test::item_centre(list, 3);
+    ClientToScreen(list, &over);
+    w32test::mouse_at(MOUSEEVENTF_MOVE, over.x, over.y);
+    ASSERT_TRUE(tqtest::wait_until([&] { return SendMessage(list, LB_GETCURSEL, 0, 0) == 3; }));
 
     lists_test::click(list, lists_test::item_centre(list, 2));
     int closed = form.wait_line(Form::command(IDC_COUNTRY, CBN_CLOSEUP, "CBN_CLOSEUP", country), dropped);

@@ -254,13 +254,16 @@ void press(HWND hwnd, ListBoxState& st, WPARAM wp, LPARAM lp, bool double_click)
 }
 
 void drag(HWND hwnd, ListBoxState& st, LPARAM lp) {
-    if (!st.tracking) return;
+    bool dropped = st.combo_list && is_dropped_list(hwnd);
+    if (!st.tracking && !dropped) return;
     long index = item_at(hwnd, st, GET_Y_LPARAM(lp));
-    if (index < 0 || index == st.items.caret()) return;
-    if (st.combo_list && is_dropped_list(hwnd)) {
-        if (st.items.select_only(index)) InvalidateRect(hwnd, nullptr, TRUE);
+    if (dropped) {
+        // A dropped list highlights the item under the pointer, button down or not.
+        if (index >= 0 && client_contains(hwnd, {GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}) && st.items.select_only(index))
+            InvalidateRect(hwnd, nullptr, TRUE);
         return;
     }
+    if (index < 0 || index == st.items.caret()) return;
     // Dragging extends an extended selection and moves a single one; a multiple-selection
     // list toggles only on presses.
     if (st.items.mode() == SelectionMode::Multiple) return;
