@@ -110,6 +110,15 @@ TEST(FormCombos, DropDownListByKeys) {
     ASSERT_GE(form.wait_line(Form::command(IDC_COUNTRY, CBN_SELENDCANCEL, "CBN_SELENDCANCEL", country)), 0);
     EXPECT_FALSE(IsWindowVisible(list));
     EXPECT_TRUE(IsWindow(form.frame()));  // Esc closed the list, not the form
+
+    // A dialog asking about Enter (the key message travels with the question) hears that
+    // the box wants it only while its list is dropped.
+    MSG enter{country, WM_KEYDOWN, VK_RETURN, 0, 0, {}};
+    EXPECT_FALSE(SendMessage(country, WM_GETDLGCODE, VK_RETURN, reinterpret_cast<LPARAM>(&enter)) & DLGC_WANTMESSAGE);
+    SendMessage(country, CB_SHOWDROPDOWN, TRUE, 0);
+    EXPECT_TRUE(SendMessage(country, WM_GETDLGCODE, VK_RETURN, reinterpret_cast<LPARAM>(&enter)) & DLGC_WANTMESSAGE);
+    EXPECT_TRUE(SendMessage(country, WM_GETDLGCODE, 0, 0) & DLGC_WANTARROWS);
+    SendMessage(country, CB_SHOWDROPDOWN, FALSE, 0);
 }
 
 TEST(FormCombos, DropDownBoxEditsAndSelects) {

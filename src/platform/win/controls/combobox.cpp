@@ -176,12 +176,22 @@ bool combo_key(HWND hwnd, ComboState& st, UINT msg, WPARAM vk) {
     }
 }
 
+// What the combo box (or its edit) asks of a dialog: the arrows always, and Enter and Esc
+// while its list is dropped, so that they close the list rather than the dialog.
+LRESULT dialog_code(const ComboState& st, LPARAM lp) {
+    LRESULT code = DLGC_WANTARROWS;
+    const auto* m = reinterpret_cast<const MSG*>(lp);
+    if (st.dropped && m && m->message == WM_KEYDOWN && (m->wParam == VK_RETURN || m->wParam == VK_ESCAPE))
+        code |= DLGC_WANTMESSAGE;
+    return code;
+}
+
 LRESULT CALLBACK edit_subclass(HWND edit, UINT msg, WPARAM wp, LPARAM lp) {
     HWND combo = GetParent(edit);
     ComboState* st = combo ? state(combo) : nullptr;
     WNDPROC original = st ? st->edit_proc : nullptr;
     if (!original) return DefWindowProc(edit, msg, wp, lp);
-    if (msg == WM_GETDLGCODE) return CallWindowProc(original, edit, msg, wp, lp) | DLGC_WANTARROWS;
+    if (msg == WM_GETDLGCODE) return CallWindowProc(original, edit, msg, wp, lp) | dialog_code(*st, lp);
     if ((msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN) && combo_key(combo, *st, msg, wp)) return 0;
     if (msg == WM_CHAR && (wp == '\r' || wp == 0x1B) && st->dropped) return 0;
     return CallWindowProc(original, edit, msg, wp, lp);
@@ -375,7 +385,7 @@ LRESULT combo_messages(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, ComboState& st
         InvalidateRect(hwnd, nullptr, FALSE);
         return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(st.font);
-    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_GETDLGCODE: return DLGC_WANTCHARS | dialog_code(st, lp);
     case WM_SETFOCUS:
         if (st.edit) {
             SetFocus(st.edit);

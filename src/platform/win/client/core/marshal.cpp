@@ -23,6 +23,7 @@ enum class Shape {
     OutRect,       // lParam: RECT
     OutIntArray,   // lParam: wParam ints (LB_GETSELITEMS)
     ScrollInfo,    // lParam: a SCROLLINFO read and filled in (SBM_SETSCROLLINFO, SBM_GETSCROLLINFO)
+    InMsg,         // lParam: an optional MSG to read (WM_GETDLGCODE)
 };
 
 Shape shape_of(UINT msg) {
@@ -56,6 +57,7 @@ Shape shape_of(UINT msg) {
     case SBM_SETSCROLLINFO:
     case SBM_GETSCROLLINFO:
     case kScrollBarRead: return Shape::ScrollInfo;
+    case WM_GETDLGCODE: return Shape::InMsg;
     default: return Shape::ByValue;
     }
 }
@@ -90,6 +92,12 @@ std::vector<uint8_t> marshal_arguments(UINT msg, WPARAM wp, LPARAM lp) {
         if (lp) {
             const auto* bytes = reinterpret_cast<const uint8_t*>(lp);
             blob.assign(bytes, bytes + sizeof(SCROLLINFO));
+        }
+        break;
+    case Shape::InMsg:
+        if (lp) {
+            const auto* bytes = reinterpret_cast<const uint8_t*>(lp);
+            blob.assign(bytes, bytes + sizeof(MSG));
         }
         break;
     default: break;
@@ -220,6 +228,13 @@ LRESULT receive_sent_message(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp,
         out.resize(n * sizeof(int));
         if (n) std::memcpy(out.data(), items.data(), out.size());
         return r;
+    }
+    case Shape::InMsg: {
+        // The key message a dialog asks about, rebuilt here; none when none came whole.
+        if (blob.size() != sizeof(MSG)) return call_local(hwnd, msg, wp, 0);
+        MSG m{};
+        std::memcpy(&m, blob.data(), sizeof m);
+        return call_local(hwnd, msg, wp, reinterpret_cast<LPARAM>(&m));
     }
     case Shape::ScrollInfo: {
         if (blob.size() != sizeof(SCROLLINFO)) return call_local(hwnd, msg, wp, 0);
