@@ -2,6 +2,7 @@
 // SBM_ messages, and the mouse and keys, which only tell the parent (WM_HSCROLL or
 // WM_VSCROLL with the control in lParam): the thumb moves when the parent sets the position,
 // never by itself.
+#include "platform/win/client/core/scroll_bars.h"
 #include "platform/win/client/core/scroll_tracking.h"
 #include "platform/win/client/gdi/scroll_bar_paint.h"
 #include "platform/win/controls/class_procs.h"
@@ -54,26 +55,14 @@ LRESULT set_range(HWND hwnd, ScrollBarState& st, WPARAM wp, LPARAM lp, bool redr
 
 LRESULT set_info(HWND hwnd, ScrollBarState& st, WPARAM redraw, const SCROLLINFO* info) {
     if (!info) return st.range.pos;
-    if (info->fMask & SIF_RANGE) {
-        st.range.min = info->nMin;
-        st.range.max = info->nMax;
-    }
-    if (info->fMask & SIF_PAGE) st.range.page = info->nPage;
-    if (info->fMask & SIF_POS) st.range.pos = info->nPos;
-    st.range.pos = st.range.clamp(st.range.pos);
+    client::apply_scroll_info(st.range, *info);
     if (redraw) InvalidateRect(hwnd, nullptr, FALSE);
     return st.range.pos;
 }
 
 LRESULT get_info(const ScrollBarState& st, SCROLLINFO* info) {
     if (!info) return FALSE;
-    if (info->fMask & SIF_RANGE) {
-        info->nMin = st.range.min;
-        info->nMax = st.range.max;
-    }
-    if (info->fMask & SIF_PAGE) info->nPage = st.range.page;
-    if (info->fMask & SIF_POS) info->nPos = st.range.pos;
-    if (info->fMask & SIF_TRACKPOS) info->nTrackPos = st.range.pos;
+    client::fill_scroll_info(*info, st.range);
     return TRUE;
 }
 

@@ -68,11 +68,7 @@ SCROLLINFO info_of(const ScrollRange& r) {
     SCROLLINFO info{};
     info.cbSize = sizeof info;
     info.fMask = SIF_ALL;
-    info.nMin = r.min;
-    info.nMax = r.max;
-    info.nPage = r.page;
-    info.nPos = r.pos;
-    info.nTrackPos = r.pos;
+    fill_scroll_info(info, r);
     return info;
 }
 
@@ -84,13 +80,7 @@ int change_here(HWND hwnd, int bar, const SCROLLINFO& info, bool redraw) {
     ScrollRange now;
     with_range(hwnd, bar, [&](ScrollRange& r) {
         old = r.pos;
-        if (info.fMask & SIF_RANGE) {
-            r.min = info.nMin;
-            r.max = info.nMax;
-        }
-        if (info.fMask & SIF_PAGE) r.page = info.nPage;
-        if (info.fMask & SIF_POS) r.pos = info.nPos;
-        r.pos = r.clamp(r.pos);
+        apply_scroll_info(r, info);
         now = r;
     });
     if (info.fMask & (SIF_RANGE | SIF_PAGE)) after_change(hwnd, bar, now, redraw, (info.fMask & SIF_DISABLENOSCROLL) != 0);
@@ -132,6 +122,26 @@ SCROLLINFO change_of(UINT mask, int min, int max, unsigned page, int pos) {
 }
 
 }  // namespace
+
+void apply_scroll_info(ScrollRange& range, const SCROLLINFO& info) {
+    if (info.fMask & SIF_RANGE) {
+        range.min = info.nMin;
+        range.max = info.nMax;
+    }
+    if (info.fMask & SIF_PAGE) range.page = info.nPage;
+    if (info.fMask & SIF_POS) range.pos = info.nPos;
+    range.pos = range.clamp(range.pos);
+}
+
+void fill_scroll_info(SCROLLINFO& info, const ScrollRange& range) {
+    if (info.fMask & SIF_RANGE) {
+        info.nMin = range.min;
+        info.nMax = range.max;
+    }
+    if (info.fMask & SIF_PAGE) info.nPage = range.page;
+    if (info.fMask & SIF_POS) info.nPos = range.pos;
+    if (info.fMask & SIF_TRACKPOS) info.nTrackPos = range.pos;
+}
 
 std::optional<ScrollRange> window_scroll_range(HWND hwnd, int bar) {
     if (!window_bar(bar)) return std::nullopt;
@@ -241,13 +251,7 @@ BOOL GetScrollInfo(HWND hwnd, int bar, LPSCROLLINFO info) {
     if (bar == SB_CTL) return SendMessage(hwnd, SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(info)) != 0;
     auto range = read_bar(hwnd, bar);
     if (!range) return FALSE;
-    if (info->fMask & SIF_RANGE) {
-        info->nMin = range->min;
-        info->nMax = range->max;
-    }
-    if (info->fMask & SIF_PAGE) info->nPage = range->page;
-    if (info->fMask & SIF_POS) info->nPos = range->pos;
-    if (info->fMask & SIF_TRACKPOS) info->nTrackPos = range->pos;
+    fill_scroll_info(*info, *range);
     return TRUE;
 }
 

@@ -11,6 +11,11 @@
 
 namespace w32::client {
 
+// A SCROLLINFO applied to a range, or filled from it, as far as its fMask says; applying
+// keeps the position inside the range.
+void apply_scroll_info(ScrollRange& range, const SCROLLINFO& info);
+void fill_scroll_info(SCROLLINFO& info, const ScrollRange& range);
+
 // The range of SB_HORZ or SB_VERT of a window of this process.
 std::optional<ScrollRange> window_scroll_range(HWND hwnd, int bar);
 // The desktop's own message that reads another process's window scroll bar in the process
