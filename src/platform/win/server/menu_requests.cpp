@@ -72,25 +72,35 @@ struct MenuRequests : Request {
         return item;
     }
 
+    // The menu, position and item a request names; false, answered, when one of them is bad.
+    bool read_target(Menu*& m, uint32_t& position, std::optional<MenuItem>& item) {
+        uint32_t handle = r.u32();
+        position = r.u32();
+        m = menus().find(handle);
+        item = read_item(handle);
+        if (!r.ok()) return bad(), false;
+        if (!m) return status(Status::NotFound), false;
+        if (!item) return status(Status::Refused), false;
+        return true;
+    }
+
     void insert() {
-        uint32_t handle = r.u32(), position = r.u32();
-        Menu* m = menus().find(handle);
-        auto item = read_item(handle);
-        if (!r.ok()) return bad();
-        if (!m) return status(Status::NotFound);
-        if (!item || m->items.size() >= kMenuItemLimit) return status(Status::Refused);
+        Menu* m = nullptr;
+        uint32_t position = 0;
+        std::optional<MenuItem> item;
+        if (!read_target(m, position, item)) return;
+        if (m->items.size() >= kMenuItemLimit) return status(Status::Refused);
         std::size_t at = position == kAppend || position > m->items.size() ? m->items.size() : position;
         m->items.insert(m->items.begin() + static_cast<std::ptrdiff_t>(at), std::move(*item));
         ok();
     }
 
     void modify() {
-        uint32_t handle = r.u32(), position = r.u32();
-        Menu* m = menus().find(handle);
-        auto item = read_item(handle);
-        if (!r.ok()) return bad();
-        if (!m) return status(Status::NotFound);
-        if (!item || position >= m->items.size()) return status(Status::Refused);
+        Menu* m = nullptr;
+        uint32_t position = 0;
+        std::optional<MenuItem> item;
+        if (!read_target(m, position, item)) return;
+        if (position >= m->items.size()) return status(Status::Refused);
         uint32_t old_sub = m->items[position].submenu;
         m->items[position] = std::move(*item);
         // A pop-up replaced by another is destroyed, as ModifyMenu does.
