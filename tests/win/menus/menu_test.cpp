@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/absolute_mouse.h"
 #include "support/private_desktop.h"
 
 namespace {
@@ -364,6 +365,33 @@ TEST(MenuLoop, SystemMenuSelectsCarryTheSystemMenuHandle) {
         {MAKELONG(0, 0xFFFF), 0},                                             // Esc: closed
     };
     EXPECT_EQ(app.selects(), expected);
+}
+
+// The mouse: a press on the bar opens the entry under it, a press on an item chooses it.
+TEST(MenuLoop, MousePressesOpenTheBarEntryAndChooseTheItem) {
+    MenuApp app;
+    ASSERT_NE(app.frame(), nullptr);
+    POINT client{0, 0};
+    ClientToScreen(app.frame(), &client);
+    int bar_y = client.y - GetSystemMetrics(SM_CYMENU) / 2;
+    w32test::mouse_at(MOUSEEVENTF_MOVE, client.x + 10, bar_y);
+    w32test::mouse_at(MOUSEEVENTF_LEFTDOWN, client.x + 10, bar_y);
+    w32test::mouse_at(MOUSEEVENTF_LEFTUP, client.x + 10, bar_y);
+    HWND popup = nullptr;
+    auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!((popup = FindWindow("#32768", nullptr)) && IsWindowVisible(popup)) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(5ms);  // polling a condition with a bound
+    ASSERT_NE(popup, nullptr) << app.output();
+    RECT box{};
+    GetWindowRect(popup, &box);
+    w32test::mouse_at(MOUSEEVENTF_MOVE, box.left + 20, box.top + 8);
+    w32test::mouse_at(MOUSEEVENTF_LEFTDOWN, box.left + 20, box.top + 8);
+    w32test::mouse_at(MOUSEEVENTF_LEFTUP, box.left + 20, box.top + 8);
+    EXPECT_TRUE(app.said("command 101")) << app.output();
+    auto selects = app.selects();
+    ASSERT_FALSE(selects.empty());
+    EXPECT_EQ(selects.front(), std::make_pair(static_cast<uint32_t>(MAKELONG(0, MF_POPUP | MF_HILITE | MF_MOUSESELECT)),
+                                              handle(GetMenu(app.frame()))));
 }
 
 struct WalkCase {

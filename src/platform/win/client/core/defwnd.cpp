@@ -129,6 +129,7 @@ extern "C" LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_NCLBUTTONDBLCLK:
         if (wp == HTHSCROLL || wp == HTVSCROLL)
             track_window_scroll_bar(hwnd, static_cast<int>(wp), {GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+        if (wp == HTMENU || wp == HTSYSMENU) run_mouse_menu(top_level(hwnd), {GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
         return 0;
     case WM_NCACTIVATE:
         if (set_frame_active(hwnd, wp != 0)) paint_non_client(hwnd, wp != 0);

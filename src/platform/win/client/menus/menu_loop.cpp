@@ -37,7 +37,11 @@ class MenuLoop {
     MenuLoop& operator=(const MenuLoop&) = delete;
     ~MenuLoop() { close_to(0); }
 
+    // kNoKey: the bar with nothing highlighted yet.
+    static constexpr int kNoKey = -1;
     bool start_bar(int key);
+    // A press on the bar or the system box: the entry under the point opens (or is chosen).
+    bool start_bar_at(POINT p);
     bool start_popup(HMENU menu, UINT flags, int x, int y);
     void run();
     void finish();
@@ -118,8 +122,18 @@ bool MenuLoop::start_bar(int key) {
         select(0, 0);
         return open_selected();
     }
+    if (key == kNoKey) return true;
     character(key);
     return !done_ && levels_[0].selected >= 0;
+}
+
+bool MenuLoop::start_bar_at(POINT p) {
+    if (!start_bar(kNoKey)) return false;
+    int index = item_at(levels_[0].rects, p);
+    if (index < 0) return false;
+    select(0, index, true);
+    choose(0);
+    return !done_ || chosen.has_value();
 }
 
 bool MenuLoop::start_popup(HMENU menu, UINT flags, int x, int y) {
@@ -428,6 +442,13 @@ void MenuLoop::finish() {
     send(WM_EXITMENULOOP, 0, 0);
 }
 
+// The chosen command reaches the owner the way Win32 delivers it: posted.
+void deliver(HWND owner, const MenuLoop& loop) {
+    if (!loop.chosen || !IsWindow(owner)) return;
+    if (loop.chosen_system) PostMessage(owner, WM_SYSCOMMAND, loop.chosen->id, 0);
+    else PostMessage(owner, WM_COMMAND, MAKEWPARAM(loop.chosen->id, 0), 0);
+}
+
 }  // namespace
 
 void run_keyboard_menu(HWND owner, int key) {
@@ -435,9 +456,15 @@ void run_keyboard_menu(HWND owner, int key) {
     bool started = loop.start_bar(key);
     if (started && !loop.chosen) loop.run();
     loop.finish();
-    if (!loop.chosen || !IsWindow(owner)) return;
-    if (loop.chosen_system) PostMessage(owner, WM_SYSCOMMAND, loop.chosen->id, 0);
-    else PostMessage(owner, WM_COMMAND, MAKEWPARAM(loop.chosen->id, 0), 0);
+    deliver(owner, loop);
+}
+
+void run_mouse_menu(HWND owner, POINT at) {
+    MenuLoop loop(owner, true);
+    bool started = loop.start_bar_at(at);
+    if (started && !loop.chosen) loop.run();
+    loop.finish();
+    deliver(owner, loop);
 }
 
 UINT run_popup_menu(HMENU menu, UINT flags, int x, int y, HWND owner) {
@@ -446,12 +473,8 @@ UINT run_popup_menu(HMENU menu, UINT flags, int x, int y, HWND owner) {
     loop.run();
     loop.finish();
     if (!loop.chosen) return 0;
-    UINT id = loop.chosen->id;
-    if (!(flags & TPM_RETURNCMD) && IsWindow(owner)) {
-        if (loop.chosen_system) PostMessage(owner, WM_SYSCOMMAND, id, 0);
-        else PostMessage(owner, WM_COMMAND, MAKEWPARAM(id, 0), 0);
-    }
-    return id;
+    if (!(flags & TPM_RETURNCMD)) deliver(owner, loop);
+    return loop.chosen->id;
 }
 
 }  // namespace w32::client

@@ -12,6 +12,9 @@ namespace w32::client {
 // system menu, another character opens the bar entry with that mnemonic.
 void run_keyboard_menu(HWND owner, int key);
 
+// A press on the menu bar or the system box at the screen point `at`.
+void run_mouse_menu(HWND owner, POINT at);
+
 // TrackPopupMenu's loop; the chosen command, or 0 when none was chosen.
 UINT run_popup_menu(HMENU menu, UINT flags, int x, int y, HWND owner);
 
