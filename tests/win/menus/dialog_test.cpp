@@ -325,6 +325,30 @@ TEST_F(FormDialog, TabAndGroupOrder) {
     for (const Step& s : steps) EXPECT_EQ(GetDlgCtrlID(s.got), s.expected_id) << s.what;
 }
 
+// Keys given to IsDialogMessage as the dialog's loop would: the focused push button shows
+// as the default, and the default comes back when the focus leaves the buttons.
+TEST_F(FormDialog, TabMovesTheDefaultLookWithTheFocus) {
+    SendMessage(dialog_, DM_SETDEFID, IDOK, 0);
+    auto is_default = [&](int id) { return (GetWindowLong(item(id), GWL_STYLE) & 0x0F) == BS_DEFPUSHBUTTON; };
+    auto tab = [&] {
+        MSG m{GetFocus(), WM_KEYDOWN, VK_TAB, 0, 0, {}};
+        EXPECT_TRUE(IsDialogMessage(dialog_, &m));
+    };
+    SetFocus(item(6));
+    tab();  // past the disabled button to OK
+    EXPECT_EQ(GetFocus(), item(IDOK));
+    EXPECT_TRUE(is_default(IDOK));
+    SendMessage(dialog_, DM_SETDEFID, 7, 0);
+    SetFocus(item(6));
+    tab();
+    EXPECT_TRUE(is_default(IDOK)) << "the focused push button";
+    EXPECT_FALSE(is_default(7));
+    tab();  // to the edit: the dialog's default shows again
+    EXPECT_EQ(GetFocus(), item(11));
+    EXPECT_FALSE(is_default(IDOK));
+    EXPECT_TRUE(is_default(7));
+}
+
 TEST_F(FormDialog, ItemTextsNumbersAndChecks) {
     struct IntCase {
         const char* text;

@@ -46,10 +46,28 @@ LRESULT dialog_code(HWND control, MSG* m) {
     return control ? SendMessage(control, WM_GETDLGCODE, m ? m->wParam : 0, reinterpret_cast<LPARAM>(m)) : 0;
 }
 
+constexpr LRESULT kPushButton = DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON;
+
+// The push button with the focus shows as the default one; with the focus elsewhere the
+// dialog's default button does.
+void show_default(HWND dialog, HWND focus) {
+    bool focus_pushes = focus && (dialog_code(focus, nullptr) & kPushButton);
+    LRESULT def = SendMessage(dialog, DM_GETDEFID, 0, 0);
+    int default_id = HIWORD(def) == DC_HASDEFID ? LOWORD(def) : 0;
+    for (HWND h : children_of(dialog)) {
+        LRESULT code = dialog_code(h, nullptr);
+        if (!(code & kPushButton)) continue;
+        bool wanted = focus_pushes ? h == focus : GetDlgCtrlID(h) == default_id;
+        if (wanted != ((code & DLGC_DEFPUSHBUTTON) != 0))
+            SendMessage(h, BM_SETSTYLE, wanted ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+    }
+}
+
 void focus_control(HWND control) {
     if (!control) return;
     SetFocus(control);
     if (dialog_code(control, nullptr) & DLGC_HASSETSEL) SendMessage(control, EM_SETSEL, 0, -1);
+    if (HWND dialog = GetParent(control)) show_default(dialog, control);
 }
 
 int mnemonic_of(HWND h) {
@@ -66,7 +84,7 @@ void command(HWND dialog, int id) {
 
 // Enter: the focused push button, else the default button, else IDOK.
 void enter(HWND dialog, HWND focus) {
-    if (focus && (dialog_code(focus, nullptr) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))) {
+    if (focus && (dialog_code(focus, nullptr) & kPushButton)) {
         command(dialog, GetDlgCtrlID(focus));
         return;
     }
@@ -86,7 +104,7 @@ bool mnemonic(HWND dialog, int ch) {
             HWND next = step_through(list, h, false, [](HWND c) { return usable(c) && !(dialog_code(c, nullptr) & DLGC_STATIC); });
             focus_control(next);
         } else if (code & DLGC_BUTTON) {
-            SetFocus(h);
+            focus_control(h);
             SendMessage(h, BM_CLICK, 0, 0);
         } else {
             focus_control(h);
