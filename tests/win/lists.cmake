@@ -14,6 +14,7 @@ tq_add_gtest(w32_lists_test
             ${W32_LISTS_TESTS}/form_combos_test.cpp ${W32_LISTS_TESTS}/form_scroll_test.cpp
             ${W32_LISTS_TESTS}/form_edit_test.cpp ${W32_LISTS_TESTS}/list_pictures_test.cpp
             ${W32_LISTS_TESTS}/clipboard_test.cpp ${W32_LISTS_TESTS}/timer_test.cpp
+            ${W32_LISTS_TESTS}/owner_sort_test.cpp
             ${CMAKE_CURRENT_SOURCE_DIR}/pixels/screen_capture.cpp
     LIBS w32testsupport w32common)
 target_include_directories(w32_lists_test PRIVATE ${PROJECT_SOURCE_DIR}/examples/apps ${CMAKE_CURRENT_SOURCE_DIR}/pixels)

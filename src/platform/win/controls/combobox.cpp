@@ -363,6 +363,26 @@ UINT list_message(UINT msg) {
     }
 }
 
+// The list's owner-draw questions, passed on to the combo box's parent as the combo box's
+// own: its ID, and itself as the control.
+LRESULT for_parent(HWND hwnd, UINT msg, LPARAM lp) {
+    HWND parent = GetParent(hwnd);
+    if (!parent || !lp) return 0;
+    auto id = static_cast<UINT>(GetDlgCtrlID(hwnd));
+    if (msg == WM_MEASUREITEM) reinterpret_cast<MEASUREITEMSTRUCT*>(lp)->CtlID = id;
+    if (msg == WM_DRAWITEM) {
+        auto* d = reinterpret_cast<DRAWITEMSTRUCT*>(lp);
+        d->CtlID = id;
+        d->hwndItem = hwnd;
+    }
+    if (msg == WM_COMPAREITEM) {
+        auto* c = reinterpret_cast<COMPAREITEMSTRUCT*>(lp);
+        c->CtlID = id;
+        c->hwndItem = hwnd;
+    }
+    return SendMessage(parent, msg, id, lp);
+}
+
 LRESULT combo_messages(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, ComboState& st) {
     if (UINT lb = list_message(msg)) return to_list(st, lb, wp, lp);
     switch (msg) {
@@ -412,9 +432,8 @@ LRESULT combo_messages(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, ComboState& st
     case WM_COMMAND: child_command(hwnd, st, wp); return 0;
     case WM_MEASUREITEM:
     case WM_DRAWITEM:
-        // Owner-drawn items: the combo box's parent draws them, as for its own items.
-        if (HWND parent = GetParent(hwnd)) return SendMessage(parent, msg, static_cast<WPARAM>(GetDlgCtrlID(hwnd)), lp);
-        return 0;
+    case WM_COMPAREITEM:
+        return for_parent(hwnd, msg, lp);
     case WM_CTLCOLORLISTBOX:
     case WM_CTLCOLOREDIT:
         if (HWND parent = GetParent(hwnd)) return SendMessage(parent, msg, wp, lp);

@@ -107,9 +107,33 @@ std::string text_argument(const ListBoxState& st, LPARAM lp) {
 
 ULONG_PTR data_argument(const ListBoxState& st, LPARAM lp) { return st.strings ? 0 : static_cast<ULONG_PTR>(lp); }
 
+// Where a new item of a sorted list without strings goes: the parent compares the items
+// (WM_COMPAREITEM, the new one first), and it goes before the first that it precedes.
+long compared_position(HWND hwnd, const ListBoxState& st, ULONG_PTR data) {
+    HWND parent = GetParent(hwnd);
+    if (!parent) return st.items.count();
+    COMPAREITEMSTRUCT c{};
+    c.CtlType = st.combo_list ? ODT_COMBOBOX : ODT_LISTBOX;
+    c.CtlID = static_cast<UINT>(GetDlgCtrlID(hwnd));
+    c.hwndItem = hwnd;
+    c.itemID1 = static_cast<UINT>(-1);
+    c.itemData1 = data;
+    long low = 0, high = st.items.count();
+    while (low < high) {
+        long mid = (low + high) / 2;
+        c.itemID2 = static_cast<UINT>(mid);
+        c.itemData2 = st.items.at(mid)->data;
+        auto order = static_cast<int>(SendMessage(parent, WM_COMPAREITEM, c.CtlID, reinterpret_cast<LPARAM>(&c)));
+        if (order < 0) high = mid;
+        else low = mid + 1;
+    }
+    return low;
+}
+
 LRESULT add_item(HWND hwnd, ListBoxState& st, long index, LPARAM lp, bool add) {
-    long at = add ? st.items.add(text_argument(st, lp), data_argument(st, lp), st.sorted && st.strings)
-                  : st.items.insert(index, text_argument(st, lp), data_argument(st, lp));
+    if (add && st.sorted && !st.strings) index = compared_position(hwnd, st, data_argument(st, lp));
+    long at = add && (st.strings || !st.sorted) ? st.items.add(text_argument(st, lp), data_argument(st, lp), st.sorted)
+                                                : st.items.insert(index, text_argument(st, lp), data_argument(st, lp));
     if (at >= 0) changed(hwnd, st);
     return at;
 }
