@@ -189,6 +189,18 @@ TEST(FormLists, OwnerDrawnListWithoutStringsKeepsData) {
     lists_test::click(swatches, lists_test::item_centre(swatches, 2));
     ASSERT_GE(form.wait_line(Form::command(IDC_SWATCHES, LBN_SELCHANGE, "LBN_SELCHANGE", swatches)), 0);
     EXPECT_EQ(SendMessage(swatches, LB_GETCURSEL, 0, 0), 2);
+
+    // The owner-draw questions travel with their structures: the answer comes back into
+    // this process, and a question without its structure reaches no procedure.
+    MEASUREITEMSTRUCT measure{ODT_LISTBOX, IDC_SWATCHES, 0, 0, 5, 0};
+    EXPECT_TRUE(SendMessage(form.frame(), WM_MEASUREITEM, IDC_SWATCHES, reinterpret_cast<LPARAM>(&measure)));
+    EXPECT_EQ(measure.itemHeight, 16u);
+    DRAWITEMSTRUCT draw{ODT_LISTBOX, IDC_SWATCHES, 1, ODA_DRAWENTIRE, 0, swatches, reinterpret_cast<HDC>(0x1234), {0, 0, 60, 16},
+                        RGB(0, 128, 0)};
+    EXPECT_TRUE(SendMessage(form.frame(), WM_DRAWITEM, IDC_SWATCHES, reinterpret_cast<LPARAM>(&draw)));
+    EXPECT_EQ(SendMessage(form.frame(), WM_DRAWITEM, IDC_SWATCHES, 0), 0);
+    EXPECT_EQ(SendMessage(form.frame(), WM_MEASUREITEM, IDC_SWATCHES, 0), 0);
+    EXPECT_EQ(SendMessage(swatches, LB_GETCOUNT, 0, 0), 4);  // still there to answer
 }
 
 }  // namespace

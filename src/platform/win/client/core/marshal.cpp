@@ -23,7 +23,8 @@ enum class Shape {
     OutRect,       // lParam: RECT
     OutIntArray,   // lParam: wParam ints (LB_GETSELITEMS)
     ScrollInfo,    // lParam: a SCROLLINFO read and filled in (SBM_SETSCROLLINFO, SBM_GETSCROLLINFO)
-    InMsg,         // lParam: an optional MSG to read (WM_GETDLGCODE)
+    InStruct,      // lParam: a structure to read (WM_GETDLGCODE's MSG, WM_DRAWITEM, WM_COMPAREITEM)
+    InOutStruct,   // lParam: a structure read and filled in (WM_MEASUREITEM)
 };
 
 Shape shape_of(UINT msg) {
@@ -57,12 +58,26 @@ Shape shape_of(UINT msg) {
     case SBM_SETSCROLLINFO:
     case SBM_GETSCROLLINFO:
     case kScrollBarRead: return Shape::ScrollInfo;
-    case WM_GETDLGCODE: return Shape::InMsg;
+    case WM_GETDLGCODE:
+    case WM_DRAWITEM:
+    case WM_COMPAREITEM: return Shape::InStruct;
+    case WM_MEASUREITEM: return Shape::InOutStruct;
     default: return Shape::ByValue;
     }
 }
 
 constexpr std::size_t kMaxBuffer = wire::kMaxText;
+
+// The size of the structure a message's lParam points to.
+std::size_t struct_size(UINT msg) {
+    switch (msg) {
+    case WM_GETDLGCODE: return sizeof(MSG);
+    case WM_DRAWITEM: return sizeof(DRAWITEMSTRUCT);
+    case WM_COMPAREITEM: return sizeof(COMPAREITEMSTRUCT);
+    case WM_MEASUREITEM: return sizeof(MEASUREITEMSTRUCT);
+    default: return 0;
+    }
+}
 
 }  // namespace
 
@@ -94,10 +109,11 @@ std::vector<uint8_t> marshal_arguments(UINT msg, WPARAM wp, LPARAM lp) {
             blob.assign(bytes, bytes + sizeof(SCROLLINFO));
         }
         break;
-    case Shape::InMsg:
+    case Shape::InStruct:
+    case Shape::InOutStruct:
         if (lp) {
             const auto* bytes = reinterpret_cast<const uint8_t*>(lp);
-            blob.assign(bytes, bytes + sizeof(MSG));
+            blob.assign(bytes, bytes + struct_size(msg));
         }
         break;
     default: break;
@@ -157,6 +173,9 @@ void unmarshal_results(UINT msg, WPARAM wp, LPARAM lp, LRESULT result,
             info->nPos = back.nPos;
             info->nTrackPos = back.nTrackPos;
         }
+        break;
+    case Shape::InOutStruct:
+        if (buffer && out.size() == struct_size(msg)) std::memcpy(buffer, out.data(), out.size());
         break;
     default: break;
     }
@@ -229,12 +248,19 @@ LRESULT receive_sent_message(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp,
         if (n) std::memcpy(out.data(), items.data(), out.size());
         return r;
     }
-    case Shape::InMsg: {
-        // The key message a dialog asks about, rebuilt here; none when none came whole.
-        if (blob.size() != sizeof(MSG)) return call_local(hwnd, msg, wp, 0);
-        MSG m{};
-        std::memcpy(&m, blob.data(), sizeof m);
-        return call_local(hwnd, msg, wp, reinterpret_cast<LPARAM>(&m));
+    case Shape::InStruct:
+    case Shape::InOutStruct: {
+        // The structure rebuilt here. One that did not come whole is not passed on: only
+        // WM_GETDLGCODE goes without one (its key message is optional); the others are
+        // not answered at all rather than handed a pointer that leads nowhere.
+        std::size_t size = struct_size(msg);
+        if (blob.size() != size) return msg == WM_GETDLGCODE ? call_local(hwnd, msg, wp, 0) : 0;
+        std::vector<uint8_t> local(blob.begin(), blob.end());
+        // Its own process's handles mean nothing here (a DC, a window's own pointer).
+        if (msg == WM_DRAWITEM) reinterpret_cast<DRAWITEMSTRUCT*>(local.data())->hDC = nullptr;
+        LRESULT r = call_local(hwnd, msg, wp, reinterpret_cast<LPARAM>(local.data()));
+        if (shape_of(msg) == Shape::InOutStruct) out = std::move(local);
+        return r;
     }
     case Shape::ScrollInfo: {
         if (blob.size() != sizeof(SCROLLINFO)) return call_local(hwnd, msg, wp, 0);
