@@ -28,8 +28,8 @@ std::string native_format(const char *format) {
             out += *p++;
             continue;
         }
-        const std::size_t spec_start = out.size();
-        const char *const spec_text = p + 1;
+        const std::size_t conversion_start = out.size();
+        const char *const conversion_text = p + 1;
         out += *p++;
         if (*p == '%') {
             out += *p++;
@@ -65,9 +65,9 @@ std::string native_format(const char *format) {
         }
         if (*p == '\0' || std::strchr("diouxXcspeEfgG", *p) == nullptr) {
             // Not a conversion this formatter knows (nor "%n"): the text is printed as is.
-            out.resize(spec_start);
+            out.resize(conversion_start);
             out += "%%";
-            p = spec_text;
+            p = conversion_text;
             continue;
         }
         out += *p++;
