@@ -435,6 +435,10 @@ TEST(DialogFromMenu, FilledInByKeyboardAndClosedWithEnter) {
     EXPECT_EQ(GetWindow(dialog, GW_OWNER), app.frame());
     // Keys go where the focus is when they are taken: type once the edit has it.
     ASSERT_TRUE(app.said("find focus")) << app.output();
+    // The owner is disabled once the dialog is made, before it shows.
+    auto disabled_by = std::chrono::steady_clock::now() + 10s;
+    while (IsWindowEnabled(app.frame()) && std::chrono::steady_clock::now() < disabled_by)
+        std::this_thread::sleep_for(5ms);  // polling a condition with a bound
     EXPECT_FALSE(IsWindowEnabled(app.frame())) << "the owner is disabled while the dialog runs";
     for (BYTE vk : {'A', 'B', 'C'}) chord(0, vk);
     chord(0, VK_TAB);    // to the check box
