@@ -246,6 +246,52 @@ TEST(TrackPopup, ReturnsTheCommandChosenByKeys) {
     DestroyMenu(menu);
 }
 
+// A key no item claims asks the owner (WM_MENUCHAR), whose answer picks, closes or ignores.
+LRESULT menu_char_answer = 0;
+LRESULT CALLBACK menu_char_owner(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_MENUCHAR) return menu_char_answer;
+    return DefWindowProc(hwnd, msg, wp, lp);
+}
+
+TEST(TrackPopup, UnclaimedKeyIsAnsweredByTheOwner) {
+    desktop();
+    WNDCLASS wc{};
+    wc.lpfnWndProc = menu_char_owner;
+    wc.lpszClassName = "MenuCharOwner";
+    ASSERT_TRUE(RegisterClass(&wc));
+    HWND owner = CreateWindow("MenuCharOwner", "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 200, 100, nullptr,
+                              nullptr, nullptr, nullptr);
+    ASSERT_NE(owner, nullptr);
+    SetForegroundWindow(owner);
+    HMENU menu = CreatePopupMenu();
+    AppendMenu(menu, MF_STRING, 41, "&First");
+    AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenu(menu, MF_STRING, 42, "&Second");
+    struct Case {
+        const char* answer_name;
+        LRESULT answer;
+        UINT chosen;
+    };
+    const Case cases[] = {{"MNC_EXECUTE the third item", MAKELRESULT(2, MNC_EXECUTE), 42},
+                          {"MNC_CLOSE", MAKELRESULT(0, MNC_CLOSE), 0}};
+    for (const Case& c : cases) {
+        menu_char_answer = c.answer;
+        std::thread player([] {
+            HWND popup = nullptr;
+            auto deadline = std::chrono::steady_clock::now() + 10s;
+            while (!((popup = FindWindow("#32768", nullptr)) && IsWindowVisible(popup)) &&
+                   std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(5ms);  // polling a condition with a bound
+            chord(0, 'Z');
+        });
+        UINT chosen = static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD, 50, 50, 0, owner, nullptr));
+        player.join();
+        EXPECT_EQ(chosen, c.chosen) << c.answer_name;
+    }
+    DestroyMenu(menu);
+    DestroyWindow(owner);
+}
+
 // ---- the keyboard menu loop of another process ---------------------------------------------
 
 // The application, started with the hook recording; its output tells what it received.
