@@ -449,22 +449,23 @@ void deliver(HWND owner, const MenuLoop& loop) {
     else PostMessage(owner, WM_COMMAND, MAKEWPARAM(loop.chosen->id, 0), 0);
 }
 
-}  // namespace
-
-void run_keyboard_menu(HWND owner, int key) {
+// The loop over the bar, started as `start` says.
+template <class Start>
+void run_bar_menu(HWND owner, Start start) {
     MenuLoop loop(owner, true);
-    bool started = loop.start_bar(key);
-    if (started && !loop.chosen) loop.run();
+    if (start(loop) && !loop.chosen) loop.run();
     loop.finish();
     deliver(owner, loop);
 }
 
+}  // namespace
+
+void run_keyboard_menu(HWND owner, int key) {
+    run_bar_menu(owner, [&](MenuLoop& loop) { return loop.start_bar(key); });
+}
+
 void run_mouse_menu(HWND owner, POINT at) {
-    MenuLoop loop(owner, true);
-    bool started = loop.start_bar_at(at);
-    if (started && !loop.chosen) loop.run();
-    loop.finish();
-    deliver(owner, loop);
+    run_bar_menu(owner, [&](MenuLoop& loop) { return loop.start_bar_at(at); });
 }
 
 UINT run_popup_menu(HMENU menu, UINT flags, int x, int y, HWND owner) {
