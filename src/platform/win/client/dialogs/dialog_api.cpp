@@ -34,10 +34,10 @@ HWND top_level(HWND hwnd) {
     return hwnd;
 }
 
-INT_PTR run_modal(HINSTANCE instance, const DialogSpec& spec, HWND owner, DLGPROC proc, LPARAM param) {
+INT_PTR run_modal(HINSTANCE instance, const DialogPlan& plan, HWND owner, DLGPROC proc, LPARAM param) {
     HWND owner_top = owner && IsWindow(owner) ? top_level(owner) : nullptr;
     bool owner_was_enabled = owner_top && IsWindowEnabled(owner_top);
-    DialogSpec modal = spec;
+    DialogPlan modal = plan;
     modal.style &= ~static_cast<DWORD>(WS_CHILD);
     HWND dialog = create_dialog(instance, modal, owner_top, proc, param, false);
     if (!dialog) return -1;
@@ -88,30 +88,30 @@ extern "C" {
 
 INT_PTR DialogBoxParam(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc, LPARAM param) {
     const W32_DIALOG* dialog = dialog_resource(instance, name);
-    return dialog ? run_modal(instance, spec_from_resource(*dialog), owner, proc, param) : -1;
+    return dialog ? run_modal(instance, plan_from_resource(*dialog), owner, proc, param) : -1;
 }
 
 INT_PTR DialogBoxIndirectParam(HINSTANCE instance, LPCDLGTEMPLATE dialog, HWND owner, DLGPROC proc, LPARAM param) {
-    auto spec = spec_from_memory(dialog);
-    if (!spec) {
+    auto plan = plan_from_memory(dialog);
+    if (!plan) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return -1;
     }
-    return run_modal(instance, *spec, owner, proc, param);
+    return run_modal(instance, *plan, owner, proc, param);
 }
 
 HWND CreateDialogParam(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc, LPARAM param) {
     const W32_DIALOG* dialog = dialog_resource(instance, name);
-    return dialog ? create_dialog(instance, spec_from_resource(*dialog), owner, proc, param, false) : nullptr;
+    return dialog ? create_dialog(instance, plan_from_resource(*dialog), owner, proc, param, false) : nullptr;
 }
 
 HWND CreateDialogIndirectParam(HINSTANCE instance, LPCDLGTEMPLATE dialog, HWND owner, DLGPROC proc, LPARAM param) {
-    auto spec = spec_from_memory(dialog);
-    if (!spec) {
+    auto plan = plan_from_memory(dialog);
+    if (!plan) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    return create_dialog(instance, *spec, owner, proc, param, false);
+    return create_dialog(instance, *plan, owner, proc, param, false);
 }
 
 BOOL EndDialog(HWND dialog, INT_PTR result) {

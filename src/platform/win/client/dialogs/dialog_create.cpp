@@ -16,25 +16,25 @@ int scale(long value, int numerator, int denominator) {
 
 HFONT dialog_font() { return static_cast<HFONT>(GetStockObject(ANSI_VAR_FONT)); }
 
-HMENU menu_of(HINSTANCE instance, const DialogSpec& spec) {
-    if (!spec.menu_name.empty()) return LoadMenu(instance, spec.menu_name.c_str());
-    if (spec.menu_id) return LoadMenu(instance, MAKEINTRESOURCE(spec.menu_id));
+HMENU menu_of(HINSTANCE instance, const DialogPlan& plan) {
+    if (!plan.menu_name.empty()) return LoadMenu(instance, plan.menu_name.c_str());
+    if (plan.menu_id) return LoadMenu(instance, MAKEINTRESOURCE(plan.menu_id));
     return nullptr;
 }
 
 // Places the dialog: its template's client size, at its template position in the owner's
 // client area (or the screen's), or centred with DS_CENTER.
-void place(HWND dialog, const DialogSpec& spec, HWND owner) {
-    RECT client = dialog_units_to_pixels(spec.units);
+void place(HWND dialog, const DialogPlan& plan, HWND owner) {
+    RECT client = dialog_units_to_pixels(plan.units);
     RECT outer{}, inner{};
     GetWindowRect(dialog, &outer);
     GetClientRect(dialog, &inner);
     int width = (client.right - client.left) + (outer.right - outer.left) - (inner.right - inner.left);
     int height = (client.bottom - client.top) + (outer.bottom - outer.top) - (inner.bottom - inner.top);
     POINT at{client.left, client.top};
-    if (spec.style & DS_CENTER) {
+    if (plan.style & DS_CENTER) {
         at = {(GetSystemMetrics(SM_CXSCREEN) - width) / 2, (GetSystemMetrics(SM_CYSCREEN) - height) / 2};
-    } else if (owner && !(spec.style & WS_CHILD)) {
+    } else if (owner && !(plan.style & WS_CHILD)) {
         ClientToScreen(owner, &at);
     }
     MoveWindow(dialog, at.x, at.y, width, height, FALSE);
@@ -62,21 +62,21 @@ RECT dialog_units_to_pixels(const RECT& units) {
                 scale(units.bottom, base.cy, 8)};
 }
 
-HWND create_dialog(HINSTANCE instance, const DialogSpec& spec, HWND owner, DLGPROC proc, LPARAM param, bool show) {
-    const char* cls = spec.class_name.empty() ? "#32770" : spec.class_name.c_str();
-    bool child = spec.style & WS_CHILD;
-    DWORD exstyle = spec.exstyle | ((spec.style & DS_MODALFRAME) ? WS_EX_DLGMODALFRAME : 0);
-    HMENU menu = child ? nullptr : menu_of(instance, spec);
-    HWND dialog = CreateWindowEx(exstyle, cls, spec.caption.c_str(), spec.style & ~static_cast<DWORD>(WS_VISIBLE),
+HWND create_dialog(HINSTANCE instance, const DialogPlan& plan, HWND owner, DLGPROC proc, LPARAM param, bool show) {
+    const char* cls = plan.class_name.empty() ? "#32770" : plan.class_name.c_str();
+    bool child = plan.style & WS_CHILD;
+    DWORD exstyle = plan.exstyle | ((plan.style & DS_MODALFRAME) ? WS_EX_DLGMODALFRAME : 0);
+    HMENU menu = child ? nullptr : menu_of(instance, plan);
+    HWND dialog = CreateWindowEx(exstyle, cls, plan.caption.c_str(), plan.style & ~static_cast<DWORD>(WS_VISIBLE),
                                  0, 0, 100, 100, owner, menu, instance, nullptr);
     if (!dialog) {
         if (menu) DestroyMenu(menu);
         return nullptr;
     }
     SetWindowLongPtr(dialog, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(proc));
-    place(dialog, spec, owner);
+    place(dialog, plan, owner);
     int default_id = 0;
-    for (const DialogItemSpec& item : spec.items) {
+    for (const DialogItemPlan& item : plan.items) {
         RECT r = dialog_units_to_pixels(item.units);
         HWND control = CreateWindowEx(item.exstyle, item.class_name.c_str(), item.text.c_str(), item.style | WS_CHILD,
                                       r.left, r.top, r.right - r.left, r.bottom - r.top, dialog,
@@ -97,7 +97,7 @@ HWND create_dialog(HINSTANCE instance, const DialogSpec& spec, HWND owner, DLGPR
     HWND focus = GetFocus();
     if (focus && IsChild(dialog, focus))
         SetWindowLongPtr(dialog, w32::controls::kDialogFocusSlot, reinterpret_cast<LONG_PTR>(focus));
-    if (show || (spec.style & WS_VISIBLE)) show_dialog(dialog);
+    if (show || (plan.style & WS_VISIBLE)) show_dialog(dialog);
     return dialog;
 }
 

@@ -12,7 +12,7 @@ RECT dialog_units_to_pixels(const RECT& units);
 
 // The dialog, hidden unless its template asks for WS_VISIBLE (or `show` is set); null when
 // the window or any control cannot be made.
-HWND create_dialog(HINSTANCE instance, const DialogSpec& spec, HWND owner, DLGPROC proc, LPARAM param, bool show);
+HWND create_dialog(HINSTANCE instance, const DialogPlan& plan, HWND owner, DLGPROC proc, LPARAM param, bool show);
 
 // Shows a dialog with the focus on the control it had when it was made.
 void show_dialog(HWND dialog);

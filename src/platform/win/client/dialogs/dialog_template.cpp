@@ -86,35 +86,35 @@ const char* class_of_atom(int atom) {
 
 }  // namespace
 
-DialogSpec spec_from_resource(const W32_DIALOG& dialog) {
-    DialogSpec spec;
-    spec.style = dialog.style;
-    spec.exstyle = dialog.exStyle;
-    spec.units = units_of(dialog.x, dialog.y, dialog.cx, dialog.cy);
-    spec.caption = dialog.caption ? dialog.caption : "";
+DialogPlan plan_from_resource(const W32_DIALOG& dialog) {
+    DialogPlan plan;
+    plan.style = dialog.style;
+    plan.exstyle = dialog.exStyle;
+    plan.units = units_of(dialog.x, dialog.y, dialog.cx, dialog.cy);
+    plan.caption = dialog.caption ? dialog.caption : "";
     for (UINT i = 0; dialog.items && i < dialog.count; ++i) {
         const W32_DIALOG_ITEM& item = dialog.items[i];
         // Visible children, as a resource compiler makes them.
         DWORD style = item.style | WS_CHILD | WS_VISIBLE;
-        spec.items.push_back({item.className ? item.className : "", item.text ? item.text : "", item.id, style, 0,
+        plan.items.push_back({item.className ? item.className : "", item.text ? item.text : "", item.id, style, 0,
                               units_of(item.x, item.y, item.cx, item.cy)});
     }
-    return spec;
+    return plan;
 }
 
-std::optional<DialogSpec> spec_from_memory(const DLGTEMPLATE* dialog) {
+std::optional<DialogPlan> plan_from_memory(const DLGTEMPLATE* dialog) {
     if (!dialog) return std::nullopt;
     CheckedBytes in(dialog);
     auto head = in.take<DLGTEMPLATE>();
     if (!in.ok()) return std::nullopt;
-    DialogSpec spec;
-    spec.style = head.style;
-    spec.exstyle = head.dwExtendedStyle;
-    spec.units = units_of(head.x, head.y, head.cx, head.cy);
+    DialogPlan plan;
+    plan.style = head.style;
+    plan.exstyle = head.dwExtendedStyle;
+    plan.units = units_of(head.x, head.y, head.cx, head.cy);
     int class_atom = 0;
-    in.name_or_ordinal(spec.menu_name, spec.menu_id);
-    in.name_or_ordinal(spec.class_name, class_atom);
-    spec.caption = in.text();
+    in.name_or_ordinal(plan.menu_name, plan.menu_id);
+    in.name_or_ordinal(plan.class_name, class_atom);
+    plan.caption = in.text();
     if (head.style & DS_SETFONT) {
         in.take<uint16_t>();  // point size: the desktop has one dialog font
         in.text();
@@ -122,7 +122,7 @@ std::optional<DialogSpec> spec_from_memory(const DLGTEMPLATE* dialog) {
     for (WORD i = 0; i < head.cdit && in.ok(); ++i) {
         in.align(4);
         auto item = in.take<DLGITEMTEMPLATE>();
-        DialogItemSpec out;
+        DialogItemPlan out;
         out.style = item.style;
         out.exstyle = item.dwExtendedStyle;
         out.id = item.id;
@@ -138,10 +138,10 @@ std::optional<DialogSpec> spec_from_memory(const DLGTEMPLATE* dialog) {
         uint16_t extra = in.take<uint16_t>();
         in.skip(extra);
         if (!in.ok() || out.class_name.empty()) return std::nullopt;
-        spec.items.push_back(std::move(out));
+        plan.items.push_back(std::move(out));
     }
     if (!in.ok()) return std::nullopt;
-    return spec;
+    return plan;
 }
 
 }  // namespace w32::client

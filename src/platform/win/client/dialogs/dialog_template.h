@@ -13,7 +13,7 @@
 
 namespace w32::client {
 
-struct DialogItemSpec {
+struct DialogItemPlan {
     std::string class_name;
     std::string text;
     int id = 0;
@@ -22,7 +22,7 @@ struct DialogItemSpec {
     RECT units{};  // dialog units: left, top, right, bottom
 };
 
-struct DialogSpec {
+struct DialogPlan {
     DWORD style = 0;
     DWORD exstyle = 0;
     RECT units{};
@@ -30,11 +30,11 @@ struct DialogSpec {
     std::string class_name;  // empty: "#32770"
     std::string menu_name;
     int menu_id = 0;
-    std::vector<DialogItemSpec> items;
+    std::vector<DialogItemPlan> items;
 };
 
-DialogSpec spec_from_resource(const W32_DIALOG& dialog);
-std::optional<DialogSpec> spec_from_memory(const DLGTEMPLATE* dialog);
+DialogPlan plan_from_resource(const W32_DIALOG& dialog);
+std::optional<DialogPlan> plan_from_memory(const DLGTEMPLATE* dialog);
 
 // The most bytes an in-memory template may span.
 inline constexpr std::size_t kTemplateLimit = 64 * 1024;
