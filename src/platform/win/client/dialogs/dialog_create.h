@@ -1,4 +1,4 @@
-// Making a dialog from its specification: the window and its controls placed in dialog
+// Making a dialog from its plan: the window and its controls placed in dialog
 // units, WM_INITDIALOG, the default button and the first focus.
 #pragma once
 

@@ -1,4 +1,4 @@
-// Building dialog specifications from both template forms.
+// Building dialog plans from both template forms.
 #include "platform/win/client/dialogs/dialog_template.h"
 
 #include <sys/uio.h>
