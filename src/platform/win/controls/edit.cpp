@@ -214,11 +214,10 @@ void move_caret(HWND hwnd, EditState& st, std::size_t to, bool extend) {
 }
 
 // Up, Down, PgUp and PgDn of a multi-line edit: `lines` away, in the same column.
-std::size_t line_moved(HWND hwnd, const EditState& st, long lines) {
+std::size_t line_moved(const EditState& st, long lines) {
     EditLines all = lines_of(st);
     std::size_t caret = st.text.caret(), line = all.line_of(caret);
     long to = std::clamp(static_cast<long>(line) + lines, 0L, static_cast<long>(all.count()) - 1);
-    (void)hwnd;
     return all.at(static_cast<std::size_t>(to), caret - all.start(line));
 }
 
@@ -250,7 +249,7 @@ void key_down_message(HWND hwnd, EditState& st, WPARAM vk) {
         if (!st.multiline) break;
         auto page = static_cast<long>(visible_lines(hwnd, st));
         long lines = vk == VK_UP ? -1 : vk == VK_DOWN ? 1 : vk == VK_PRIOR ? -page : page;
-        move_caret(hwnd, st, line_moved(hwnd, st, lines), shift);
+        move_caret(hwnd, st, line_moved(st, lines), shift);
         break;
     }
     case VK_DELETE:

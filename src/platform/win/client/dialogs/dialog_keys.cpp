@@ -128,15 +128,11 @@ HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous) {
     auto list = children_of(dialog);
     HWND at = control_in(dialog, control);
     // The group: from the nearest WS_GROUP at or before the control to the next WS_GROUP.
-    std::size_t start = 0, index = 0;
+    std::size_t start = 0;
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (style_of(list[i]) & WS_GROUP) start = i;
-        if (list[i] == at) {
-            index = i;
-            break;
-        }
+        if (list[i] == at) break;
     }
-    (void)index;
     std::vector<HWND> group;
     for (std::size_t i = start; i < list.size(); ++i) {
         if (i > start && (style_of(list[i]) & WS_GROUP)) break;

@@ -52,7 +52,7 @@ class MenuLoop {
     bool take(MSG& m);
     bool key(MSG& m);
     void character(int ch);
-    void mouse_down(const MSG& m);
+    void mouse_down();
     void choose(std::size_t level);
     bool open_selected();
     void close_top();
@@ -374,7 +374,7 @@ bool MenuLoop::key(MSG& m) {
     }
 }
 
-void MenuLoop::mouse_down(const MSG& m) {
+void MenuLoop::mouse_down() {
     POINT p;
     GetCursorPos(&p);
     for (std::size_t level = levels_.size(); level-- > 0;) {
@@ -385,7 +385,6 @@ void MenuLoop::mouse_down(const MSG& m) {
         choose(level);
         return;
     }
-    (void)m;
     done_ = true;  // a press anywhere else ends the menu
 }
 
@@ -400,7 +399,7 @@ bool MenuLoop::take(MSG& m) {
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_NCLBUTTONDOWN:
-    case WM_NCRBUTTONDOWN: mouse_down(m); return true;
+    case WM_NCRBUTTONDOWN: mouse_down(); return true;
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
     case WM_NCLBUTTONUP:
