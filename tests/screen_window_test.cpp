@@ -331,6 +331,8 @@ TEST_F(Windows, WindowSearches) {
         {"one  t", 1},      {"ONE", 0},            {"O?E", 1},
         {"one*t\nthree", 1}, {"t\nthree", 1},      {"one\nthree", 0},
         {"three\n", 1},      {"e  tt", 1},          {"one  tthree", 1},
+        // The leading "*" that steps past "t" stands at the start of "three ", not blank.
+        {"\nthree", 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);

@@ -59,6 +59,14 @@ const Case kCases[] = {
     {"abx cd", "ab\ncd", kNoMatch, 4, true},
     {"ab  cd", "ab\ncd", kNoMatch, 4, false},
     {"ab  ", "ab\n", kMatch, 4, true},
+    // A character in a row's last column leaves the column at the row's end, where "\n"
+    // finds nothing left to be blank; a "*" that steps past that cell stands at the next
+    // row's first column instead, so "\n" there wants the whole next row blank.
+    {"abcd" "X   ", "*d\nX*", kMatch, 4, true},
+    {"abcd" "X   ", "*\nX*", kNoMatch, 4, true},
+    {"abcd" "    " "X   ", "*\nX*", kMatch, 4, true},
+    {"abcd" "efgh" "ij  " "X   ", "*j\nX*", kMatch, 4, true},
+    {"abcd" "efgh" "ij x" "X   ", "*j\nX*", kNoMatch, 4, true},
 };
 
 TEST(Wildcards, MatchTheWholeText) {
