@@ -28,3 +28,7 @@ install(TARGETS tqsnap RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The desktop layer: the server, its client library, w32main and the public header.
 install(TARGETS w32desk RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 include(${PROJECT_SOURCE_DIR}/src/platform/win/install.cmake)
+
+# The installed shared libraries stand side by side in the library folder: each finds the
+# others it needs (libwyndrack.so needs libw32.so) in its own folder, wherever that is.
+set_target_properties(tqmaster w32 wyndrack PROPERTIES INSTALL_RPATH "$ORIGIN")
