@@ -15,13 +15,33 @@ namespace {
 
 using lists_test::Form;
 
-bool put_text(const char* text) {
-    if (!OpenClipboard(nullptr)) return false;
-    EmptyClipboard();
+// A hidden window of the test process, to own what it puts on the clipboard.
+class OwnerWindow {
+  public:
+    OwnerWindow() : hwnd_(CreateWindow("Static", "clipboard owner", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr)) {}
+    ~OwnerWindow() { DestroyWindow(hwnd_); }
+    OwnerWindow(const OwnerWindow&) = delete;
+    OwnerWindow& operator=(const OwnerWindow&) = delete;
+    HWND hwnd() const { return hwnd_; }
+
+  private:
+    HWND hwnd_;
+};
+
+HGLOBAL global_text(const char* text) {
     HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, std::strlen(text) + 1);
     std::memcpy(GlobalLock(memory), text, std::strlen(text) + 1);
     GlobalUnlock(memory);
+    return memory;
+}
+
+bool put_text(const char* text) {
+    OwnerWindow owner;
+    if (!owner.hwnd() || !OpenClipboard(owner.hwnd())) return false;
+    EmptyClipboard();
+    HGLOBAL memory = global_text(text);
     bool set = SetClipboardData(CF_TEXT, memory) != nullptr;
+    if (!set) GlobalFree(memory);
     CloseClipboard();
     return set;
 }
@@ -80,6 +100,24 @@ TEST(Clipboard, OneOpenerAtATime) {
     GlobalFree(memory);
     SendMessage(name, WM_COPY, 0, 0);
     EXPECT_EQ(read_text(), std::optional<std::string>(DEMOFORM_NAME_TEXT));
+}
+
+// Opened without a window and emptied, the clipboard has no owner: SetClipboardData fails
+// (as Win32 documents) and the data stays the caller's. Opened again with a window, it works.
+TEST(Clipboard, NoDataWithoutAnOwner) {
+    Form form;
+    ASSERT_TRUE(put_text("before"));
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EXPECT_TRUE(EmptyClipboard());
+    HGLOBAL memory = global_text("ownerless");
+    EXPECT_EQ(SetClipboardData(CF_TEXT, memory), nullptr);
+    EXPECT_NE(GlobalLock(memory), nullptr) << "a refused handle is still the caller's";
+    GlobalUnlock(memory);
+    GlobalFree(memory);
+    CloseClipboard();
+    EXPECT_FALSE(IsClipboardFormatAvailable(CF_TEXT));
+    ASSERT_TRUE(put_text("after"));
+    EXPECT_EQ(read_text(), std::optional<std::string>("after"));
 }
 
 }  // namespace

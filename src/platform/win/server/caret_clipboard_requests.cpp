@@ -55,11 +55,13 @@ struct CaretClipboardRequests : Request {
     }
 
     void clipboard_open() {
-        r.u32();
+        Hwnd window = r.u32();
         if (!r.done()) return bad();
         auto& board = d.clipboard_;
         if (board.opener && board.opener != conn && d.connection(board.opener)) return status(Status::Refused);
         board.opener = conn;
+        board.open_window = window;
+        board.emptied_without_owner = false;
         ok();
     }
 
@@ -69,10 +71,14 @@ struct CaretClipboardRequests : Request {
         if (board.opener != conn) return status(Status::Refused);
         if (close) {
             board.opener = 0;
+            board.emptied_without_owner = false;
         } else {
             board.has_text = false;
             board.text.clear();
             board.owner_pid = c.pid;
+            // Emptied while opened without a window, the clipboard has no owner, and Win32
+            // then refuses SetClipboardData until it is opened again.
+            board.emptied_without_owner = board.open_window == 0;
         }
         ok();
     }
@@ -82,7 +88,7 @@ struct CaretClipboardRequests : Request {
         std::string text = r.str();
         if (!r.done()) return bad();
         auto& board = d.clipboard_;
-        if (board.opener != conn || format != CF_TEXT) return status(Status::Refused);
+        if (board.opener != conn || board.emptied_without_owner || format != CF_TEXT) return status(Status::Refused);
         board.text = std::move(text);
         board.has_text = true;
         ok();

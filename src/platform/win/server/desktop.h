@@ -286,6 +286,8 @@ class Desktop {
     } caret_;
     struct Clipboard {
         ConnId opener = 0;
+        Hwnd open_window = 0;  // the window OpenClipboard named
+        bool emptied_without_owner = false;
         int32_t owner_pid = 0;
         std::string text;
         bool has_text = false;
