@@ -101,8 +101,22 @@ TEST(MenuState, ReadsFlagsIdsAndTextsByPositionAndNestedCommand) {
     EXPECT_EQ(GetSubMenu(b.file, 2), b.recent);
     EXPECT_EQ(GetSubMenu(b.file, 0), nullptr);
 
-    // State changes answer the state before.
-    EXPECT_EQ(EnableMenuItem(b.bar, 32, MF_BYCOMMAND | MF_ENABLED), static_cast<UINT>(MF_GRAYED | MF_DISABLED));
+    // State changes answer the state before. EnableMenuItem answers one of MF_ENABLED,
+    // MF_DISABLED and MF_GRAYED, though the state of a grayed item holds both bits.
+    struct Enable {
+        UINT to, before, state_after;
+    };
+    const Enable enables[] = {
+        {MF_ENABLED, MF_GRAYED, 0},
+        {MF_DISABLED, MF_ENABLED, MF_DISABLED},
+        {MF_GRAYED, MF_DISABLED, MF_GRAYED | MF_DISABLED},
+        {MF_GRAYED, MF_GRAYED, MF_GRAYED | MF_DISABLED},
+        {MF_ENABLED, MF_GRAYED, 0},
+    };
+    for (const Enable& e : enables) {
+        EXPECT_EQ(EnableMenuItem(b.bar, 32, MF_BYCOMMAND | e.to), e.before) << "to " << e.to;
+        EXPECT_EQ(GetMenuState(b.bar, 32, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED), e.state_after) << "to " << e.to;
+    }
     EXPECT_EQ(CheckMenuItem(b.bar, 32, MF_BYCOMMAND | MF_UNCHECKED), static_cast<DWORD>(MF_CHECKED));
     EXPECT_EQ(GetMenuState(b.bar, 32, MF_BYCOMMAND), 0u);
     EXPECT_EQ(EnableMenuItem(b.bar, 99, MF_BYCOMMAND | MF_GRAYED), static_cast<UINT>(-1));

@@ -108,7 +108,10 @@ UINT EnableMenuItem(HMENU menu, UINT item, UINT enable) {
     if (!place) return kFailed;
     auto old = set_item_flags(place->menu, place->position, MF_GRAYED | MF_DISABLED,
                               enable & (MF_GRAYED | MF_DISABLED));
-    return old ? (*old & (MF_GRAYED | MF_DISABLED)) : kFailed;
+    if (!old) return kFailed;
+    // A grayed item's state holds MF_DISABLED too, but the answer names one state.
+    if (*old & MF_GRAYED) return MF_GRAYED;
+    return *old & MF_DISABLED ? MF_DISABLED : MF_ENABLED;
 }
 
 DWORD CheckMenuItem(HMENU menu, UINT item, UINT check) {
