@@ -105,6 +105,13 @@ TEST(Edit, TypingNotifiesUpdateThenChangeAndSetsModify) {
     EXPECT_FALSE(SendMessage(edit, EM_GETMODIFY, 0, 0));
     EXPECT_EQ(parent.codes_from(edit), (std::vector<int>{EN_UPDATE, EN_CHANGE}));
     EXPECT_EQ(selection_of(edit), Selection(0, 0));
+    // A multi-line edit tells no EN_CHANGE for it, as Win32 documents; typing still does.
+    HWND lines = parent.add("Edit", "", ES_MULTILINE, 12);
+    parent.forget();
+    SetWindowText(lines, "one\r\ntwo");
+    EXPECT_EQ(parent.codes_from(lines), (std::vector<int>{EN_UPDATE}));
+    type(lines, "a");
+    EXPECT_EQ(parent.codes_from(lines), (std::vector<int>{EN_UPDATE, EN_UPDATE, EN_CHANGE}));
     // Keys that change nothing say nothing.
     parent.forget();
     keys(edit, {VK_LEFT, VK_HOME});

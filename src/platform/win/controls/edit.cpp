@@ -146,14 +146,14 @@ void publish_text(HWND hwnd, const EditState& st) {
 
 // After a change: the desktop's copy and the caret first, then the notifications (the
 // parent may destroy the control while it handles them).
-void changed(HWND hwnd, EditState& st, bool modified, bool cut) {
+void changed(HWND hwnd, EditState& st, bool modified, bool cut, bool tell_change = true) {
     if (modified) st.modified = true;
     publish_text(hwnd, st);
     update_scroll_bar(hwnd, st);
     scroll_to_caret(hwnd, st);
     place_caret(st);
     notify_parent(hwnd, EN_UPDATE);
-    notify_parent(hwnd, EN_CHANGE);
+    if (tell_change) notify_parent(hwnd, EN_CHANGE);
     if (cut) notify_parent(hwnd, EN_MAXTEXT);
 }
 
@@ -468,7 +468,8 @@ LRESULT edit_messages(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         st->text.assign(with_case_rule(hwnd, text));
         st->modified = false;
         st->first_line = 0;
-        changed(hwnd, *st, false, false);
+        // Win32 tells no EN_CHANGE when a multi-line edit's text is set this way.
+        changed(hwnd, *st, false, false, !st->multiline);
         return TRUE;
     }
     case WM_GETTEXT: return get_text(*st, wp, lp);
