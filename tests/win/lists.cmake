@@ -20,7 +20,8 @@ tq_add_gtest(w32_lists_test
 target_include_directories(w32_lists_test PRIVATE ${PROJECT_SOURCE_DIR}/examples/apps ${CMAKE_CURRENT_SOURCE_DIR}/pixels)
 target_compile_definitions(w32_lists_test PRIVATE
     TQ_PIXELS_REFERENCE_DIR="${PROJECT_SOURCE_DIR}/tests/data/win/pixels")
-foreach(program demoform w32desk w32ctl)
+# timer_test starts w32peer.
+foreach(program demoform w32desk w32ctl w32peer)
     if(TARGET ${program})
         add_dependencies(w32_lists_test ${program})
     endif()

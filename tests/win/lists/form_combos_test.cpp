@@ -80,6 +80,24 @@ TEST(FormCombos, DropDownListByMouse) {
     EXPECT_GE(cancelled, 0);
     EXPECT_FALSE(IsWindowVisible(list));
     EXPECT_EQ(SendMessage(country, CB_GETCURSEL, 0, 0), 2);
+
+    // The item that is already the selection, chosen again: accepted and closed, but the
+    // selection did not change, so no CBN_SELCHANGE.
+    lists_test::click(country, {field.right / 2, field.bottom / 2});
+    int again = form.wait_line(Form::command(IDC_COUNTRY, CBN_DROPDOWN, "CBN_DROPDOWN", country), cancelled + 1);
+    ASSERT_GE(again, 0);
+    ASSERT_TRUE(tqtest::wait_until([&] { return IsWindowVisible(list) != FALSE; }));
+    lists_test::click(list, lists_test::item_centre(list, 2));
+    int reclosed = form.wait_line(Form::command(IDC_COUNTRY, CBN_CLOSEUP, "CBN_CLOSEUP", country), again);
+    ASSERT_GE(reclosed, 0);
+    EXPECT_GE(form.wait_line(Form::command(IDC_COUNTRY, CBN_SELENDOK, "CBN_SELENDOK", country), again), 0);
+    form.settle();
+    const auto lines = form.lines();
+    const std::string selchange = Form::command(IDC_COUNTRY, CBN_SELCHANGE, "CBN_SELCHANGE", country);
+    for (std::size_t i = static_cast<std::size_t>(again); i < lines.size(); ++i)
+        EXPECT_NE(lines[i], selchange) << "line " << i;
+    EXPECT_EQ(SendMessage(country, CB_GETCURSEL, 0, 0), 2);
+    EXPECT_EQ(lists_test::text_of(country), "Peru");
 }
 
 TEST(FormCombos, DropDownListByKeys) {
