@@ -168,12 +168,15 @@ TEST_F(Portals, StackFollowsOpenAndEscape) {
 
     for (int i = 0; i < 3; ++i) ASSERT_EQ(tqTypeInt(276), 0);
     ASSERT_EQ(tqTypeInt(10), 0);  // Select Item:
+    // A wanted title ending in ":", "?" or "*" gets no colon: its last character stands for
+    // the portal title's own last character.
     for (const char *wanted : {"Select Item", "Select Item:", "  Select Item  ", "Select*",
-                               "Sel?ct Item"}) {
+                               "Sel?ct Item", "Select Item?"}) {
         EXPECT_EQ(tqCheckPortalTitle(wanted), 0) << wanted << Errors();
     }
     tqSetErrno(0);
     EXPECT_EQ(tqCheckPortalTitle("Select"), -1);
+    EXPECT_EQ(tqCheckPortalTitle("Select Ite?"), -1) << "the \"?\" takes the \"m\", not the colon";
     EXPECT_EQ(tqCheckPortalTitle("Select\tItem"), -1) << "a tab is no pattern";
     EXPECT_EQ(tqCheckPortalTitle(nullptr), 0) << "the current portal";
     EXPECT_EQ(tqCheckPortalTitle(""), 0);
