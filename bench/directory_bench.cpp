@@ -1,6 +1,7 @@
-// The directory daemon's request handling with a large table: a look-up among live entries,
-// the one-time cost of a mass expiry, and look-ups once the entries have expired. A request
-// should cost the same whatever the table holds (no walk over every entry per request).
+// The directory daemon's request handling with a large table: a look-up and a scan by
+// pattern among live entries, the one-time cost of a mass expiry, and look-ups once the
+// entries have expired. A request should cost the same whatever the table holds (no walk over
+// every entry per request), except a scan whose pattern starts with a wildcard.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -58,6 +59,48 @@ void BM_LookupAmongLiveEntries(benchmark::State &state) {
         benchmark::DoNotOptimize(service->handle(request, kAdvertiser, heard + 1s));
 }
 BENCHMARK(BM_LookupAmongLiveEntries)->Arg(1000)->Arg(100000);
+
+// The first step of a lock: the scan from the start for the first name matching a pattern.
+// The wanted entry has withdrawn and advertised again (a slave locked and unlocked before),
+// so it stands last in the order the table was filled.
+enum class ScanPattern { kExactName, kLiteralBeginning, kLeadingWildcard };
+
+void BM_ScanByPatternAmongLiveEntries(benchmark::State &state) {
+    const int count = static_cast<int>(state.range(0));
+    const auto kind = static_cast<ScanPattern>(state.range(1));
+    const auto heard = dir::Clock::time_point{} + 1h;
+    auto service = filled(count, heard);
+    const int wanted = count / 2;
+    tq::net::SapAdvertisement advertisement;
+    advertisement.address = tq::net::make_ipx_address(0, kAdvertiser, tq::net::kSlaveSocket);
+    advertisement.set_name(entry_name(wanted));
+    advertisement.hops = tq::net::kSapHopsWithdraw;
+    service->handle_advertisement(build_sap_datagram(advertisement), kAdvertiser, heard);
+    advertisement.hops = 0;
+    service->handle_advertisement(build_sap_datagram(advertisement), kAdvertiser, heard);
+
+    dir::DirectoryRequest request;
+    request.operation = dir::Operation::kScan;
+    request.service_type = tq::net::kSlaveServiceType;
+    const std::string name = entry_name(wanted);
+    switch (kind) {
+        case ScanPattern::kExactName: request.name = name; break;
+        case ScanPattern::kLiteralBeginning: request.name = name + "*"; break;
+        case ScanPattern::kLeadingWildcard: request.name = "*" + name.substr(3); break;
+    }
+    state.SetLabel(request.name);
+    const auto datagram = dir::encode_request(request);
+    for (auto _ : state) {
+        auto reply = service->handle(datagram, kAdvertiser, heard + 1s);
+        if (!reply) state.SkipWithError("no reply");
+        benchmark::DoNotOptimize(reply);
+    }
+}
+BENCHMARK(BM_ScanByPatternAmongLiveEntries)
+    ->ArgsProduct({{10, 100000},
+                   {static_cast<int>(ScanPattern::kExactName),
+                    static_cast<int>(ScanPattern::kLiteralBeginning),
+                    static_cast<int>(ScanPattern::kLeadingWildcard)}});
 
 void BM_ExpireAllAtOnce(benchmark::State &state) {
     const int count = static_cast<int>(state.range(0));
