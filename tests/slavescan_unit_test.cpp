@@ -112,6 +112,9 @@ TEST(SlaveScanNodeFile, PathFollowsTheWorkDirectoryRule) {
         // A path with a directory in it is used as given.
         {"/tmp/lab.cfg", "/srv/work", "/tmp/lab.cfg"},
         {"sub\\lab.cfg", "/srv/work", "sub\\lab.cfg"},
+        // An empty TQWORK is no work directory (never the root folder).
+        {std::nullopt, "", "NODE.CFG"},
+        {"lab.cfg", "", "lab.cfg"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path);

@@ -258,6 +258,12 @@ TEST_F(StartupTest, WorkDirectoryHoldsTheLogFiles) {
     EXPECT_TRUE(std::filesystem::exists(dir / "work" / "run.log"));
     EXPECT_FALSE(exists("run.log"));
 
+    // An empty TQWORK names no work directory: the files stay where the program started.
+    std::filesystem::remove(dir / "work" / "run.log");
+    r = run(kProbe, {"--do=quit", "/LOG=run.log"}, {{"TQWORK", ""}});
+    EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_TRUE(exists("run.log"));
+
     r = run(kProbe, {"--do=quit"}, {{"TQWORK", (dir / "missing").string()}});
     EXPECT_EQ(r.exit_status, 1);
     EXPECT_NE(r.err.find("Cannot enter the work directory " + (dir / "missing").string()),

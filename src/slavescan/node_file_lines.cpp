@@ -45,15 +45,18 @@ bool is_separator(char c) { return c == '\\' || c == '/' || c == ':'; }
 }  // namespace
 
 std::string node_file_path(const std::optional<std::string> &given, const char *work) {
+    // An empty TQWORK names no directory, as for the test programs: the file stays in the
+    // current one rather than landing at the file system's root.
+    if (work && *work == '\0') work = nullptr;
     if (given) {
         if (!work || given->find_first_of("\\/:") != std::string::npos) return *given;
         std::string path = work;
-        if (path.empty() || !is_separator(path.back())) path += '/';
+        if (!is_separator(path.back())) path += '/';
         return path + *given;
     }
     if (!work) return "NODE.CFG";
     std::string path = work;
-    if (path.empty() || (path.back() != '\\' && path.back() != '/')) path += '/';
+    if (path.back() != '\\' && path.back() != '/') path += '/';
     return path + "NODE.CFG";
 }
 

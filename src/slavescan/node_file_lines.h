@@ -10,7 +10,8 @@ namespace tq::slavescan {
 
 // The node file's path: a given path that names a directory ("\", "/" or ":") or any path
 // when TQWORK is unset stays as it is; otherwise it goes below TQWORK. Without a path:
-// NODE.CFG, below TQWORK when that is set. `work` is TQWORK's value, or null.
+// NODE.CFG, below TQWORK when that is set. `work` is TQWORK's value, or null; empty counts as
+// unset.
 std::string node_file_path(const std::optional<std::string> &given, const char *work);
 
 // "TEMPLATE SAP_TEMPLATE NODE: SHORTNAME: OSNAME: SHELL: DRIVER: FIELD: FULLNAME:\n"
