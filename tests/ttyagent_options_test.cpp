@@ -116,6 +116,9 @@ TEST(TerminalAgentCommandLine, HelpAndInvalidOptions) {
         {{"/L=-3"}, CommandLine::Action::kInvalid, "/L=-3"},
         {{"/L"}, CommandLine::Action::kInvalid, "/L"},
         {{"/L=90000"}, CommandLine::Action::kInvalid, "/L=90000"},
+        // "/T" takes no value: one attached to it is not quietly taken as "trusted".
+        {{"/T=0"}, CommandLine::Action::kInvalid, "/T=0"},
+        {{"/TRUSTED"}, CommandLine::Action::kInvalid, "/TRUSTED"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.arguments.front());
@@ -140,6 +143,9 @@ TEST(TerminalAgentCommandLine, HelpAndInvalidOptions) {
              "\t2. Without /R the password is taken from TQ_AGENT_PASSWORD,\n",
              "TTYAGENT /L=Seconds\t(Lease: ",
              "\t3. Without /L the lease is taken from TQ_AGENT_LEASE (seconds);\n",
+             "TTYAGENT /T\t\t\t(Trusted network: without a password, masters from any host\n",
+             "\t4. Without a password only masters connecting from loopback\n"
+             "\t   addresses are served, unless /T is given or TQ_AGENT_TRUSTED_NETWORK=1.\n",
          })
         EXPECT_NE(help.find(line), std::string::npos) << line;
     EXPECT_EQ(tq::ttyagent::invalid_option_text("./ttyagent"),
@@ -169,6 +175,99 @@ TEST(TerminalAgentCommandLine, LeaseInSeconds) {
         EXPECT_EQ(line.action, CommandLine::Action::kRun);
         EXPECT_EQ(line.lease, c.lease);
         EXPECT_EQ(line.slave_id, c.slave_id);
+    }
+}
+
+// "/T" stands alone: the word after it is a name or an option, never its value.
+TEST(TerminalAgentCommandLine, TrustedNetwork) {
+    struct Case {
+        std::vector<std::string> arguments;
+        bool trusted;
+        std::string slave_id;
+        std::string slave_field;
+        std::optional<std::string> password;
+    };
+    const std::vector<Case> cases = {
+        {{}, false, "SAP", "", std::nullopt},
+        {{"/R"}, false, "SAP", "", ""},
+        {{"/T"}, true, "SAP", "", std::nullopt},
+        {{"/t", "ABC"}, true, "SAP", "ABC", std::nullopt},
+        {{"ABC", "/T", "FIELD"}, true, "ABC", "", std::nullopt},
+        {{"/R", "/T"}, true, "SAP", "", ""},
+        {{"/T", "/R", "secret"}, true, "SAP", "", "SECRET"},
+    };
+    for (const Case &c : cases) {
+        std::string trace;
+        for (const std::string &a : c.arguments) trace += a + " ";
+        SCOPED_TRACE(trace);
+        Arguments arguments(c.arguments);
+        CommandLine line = tq::ttyagent::parse_command_line(arguments.argc(), arguments.argv());
+        ASSERT_EQ(line.action, CommandLine::Action::kRun);
+        EXPECT_EQ(line.trusted_network, c.trusted);
+        EXPECT_EQ(line.slave_id, c.slave_id);
+        EXPECT_EQ(line.slave_field, c.slave_field);
+        EXPECT_EQ(line.password, c.password);
+    }
+
+    const std::vector<std::pair<std::string, std::optional<bool>>> values = {
+        {"", false},  {"0", false},         {"1", true},          {"yes", std::nullopt},
+        {"2", std::nullopt}, {" 1", std::nullopt}, {"10", std::nullopt}, {"true", std::nullopt},
+    };
+    for (const auto &[text, trusted] : values) {
+        SCOPED_TRACE("TQ_AGENT_TRUSTED_NETWORK=" + text);
+        EXPECT_EQ(tq::ttyagent::parse_trusted_network(text), trusted);
+    }
+}
+
+TEST(TerminalAgentCommandLine, TheStartSaysWhoMayConnect) {
+    EXPECT_EQ(tq::ttyagent::access_mode_line(true, false),
+              "TA: Password required: masters must give the remote password\r\n");
+    EXPECT_EQ(tq::ttyagent::access_mode_line(true, true),
+              "TA: Password required: masters must give the remote password\r\n");
+    EXPECT_EQ(tq::ttyagent::access_mode_line(false, false),
+              "TA: No password: serving masters on loopback addresses only\r\n");
+    EXPECT_EQ(tq::ttyagent::access_mode_line(false, true),
+              "TA: No password, trusted network: open to masters from any host\r\n");
+}
+
+// The directory keeps 47 characters of a name and refuses one with a control character: the
+// agent refuses such a name at start rather than advertise what never gets listed as given.
+TEST(TerminalAgentCommandLine, NamesTheDirectoryCannotListAreRefused) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::optional<std::string> problem;  // part of the refusal; nullopt: accepted
+    };
+    const std::vector<Case> cases = {
+        {{}, std::nullopt},
+        {{"ABCD", "FIELDNAME12"}, std::nullopt},  // the longest built name: 47
+        {{"/S=" + std::string(47, 'n')}, std::nullopt},
+        {{"/S=" + std::string(48, 'n')},
+         "The advertised name " + std::string(48, 'N') + " is longer than 47 characters"},
+        {{"/S=" + std::string(60, 'n')}, "is longer than 47 characters"},
+        {{"/S=two words"}, std::nullopt},
+        {{"/S=caf\xC3\xA9"}, std::nullopt},  // bytes above 127 are no control characters
+        {{"/S=~"}, std::nullopt},
+        {{"/S=A\tB"}, "control character (0x09, character 2)"},
+        {{"/S=\x1B[2J"}, "control character (0x1B, character 1)"},
+        {{"/S=" + std::string(46, 'n') + "\x7F"}, "control character (0x7F, character 47)"},
+        {{"/S=" + std::string(47, 'n') + "\x01"}, "control character (0x01, character 48)"},
+        {{"A\rB"}, "control character (0x0D, character 2)"},
+        {{"ABC", "FIELD\x1F"}, "control character (0x1F, character 43)"},
+        {{"ABC", "\x1F"}, "control character (0x1F, character 38)"},
+    };
+    for (const Case &c : cases) {
+        std::string trace;
+        for (const std::string &a : c.arguments) trace += a + " ";
+        SCOPED_TRACE(trace);
+        Arguments arguments(c.arguments);
+        CommandLine line = tq::ttyagent::parse_command_line(arguments.argc(), arguments.argv());
+        ASSERT_EQ(line.action, CommandLine::Action::kRun);
+        std::optional<std::string> problem =
+            tq::ttyagent::sap_name_problem(tq::ttyagent::build_sap_name(line, kOs, kNetwork, kNode));
+        ASSERT_EQ(problem.has_value(), c.problem.has_value()) << problem.value_or("accepted");
+        if (problem) {
+            EXPECT_NE(problem->find(*c.problem), std::string::npos) << *problem;
+        }
     }
 }
 

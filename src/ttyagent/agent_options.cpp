@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 
 namespace tq::ttyagent {
@@ -39,6 +40,12 @@ std::optional<std::chrono::milliseconds> parse_lease(std::string_view text) {
     return std::chrono::milliseconds(std::max<long long>(1, std::llround(seconds * 1000)));
 }
 
+std::optional<bool> parse_trusted_network(std::string_view text) {
+    if (text.empty() || text == "0") return false;
+    if (text == "1") return true;
+    return std::nullopt;
+}
+
 std::string to_upper(std::string_view text) {
     std::string upper(text);
     for (char &c : upper)
@@ -58,7 +65,9 @@ CommandLine parse_command_line(int argc, char **argv) {
             continue;
         }
         char letter = option_letter(argument);
-        if (letter != 'H' && letter != 'S' && letter != 'R' && letter != 'L') {
+        if ((letter != 'H' && letter != 'S' && letter != 'R' && letter != 'L' &&
+             letter != 'T') ||
+            (letter == 'T' && argument[2] != '\0')) {
             result.action = CommandLine::Action::kInvalid;
             result.invalid_argument = argument;
             return result;
@@ -66,6 +75,10 @@ CommandLine parse_command_line(int argc, char **argv) {
         if (letter == 'H') {
             result.action = CommandLine::Action::kHelp;
             return result;
+        }
+        if (letter == 'T') {
+            result.trusted_network = true;
+            continue;
         }
         // An option's value is never a name, and another option is never a value.
         char *value = attached_value(argument);
@@ -114,6 +127,8 @@ std::string help_text() {
     text += "TTYAGENT /S=SlaveName\t(This allows you to fully specify the advertised name)\n";
     text += "TTYAGENT /L=Seconds\t(Lease: a locked slave with no master for this long unlocks\n"
             "\t\t\titself; a master that sends nothing for this long is let go)\n";
+    text += "TTYAGENT /T\t\t\t(Trusted network: without a password, masters from any host\n"
+            "\t\t\tare served, not only those on loopback addresses)\n";
     text +=
         "TTYAGENT SlaveID\t\t(This builds the advertised name with the Slave ID specified "
         "and no Slave Field)\n";
@@ -140,6 +155,9 @@ std::string help_text() {
             " names;\n\t   unlike /R, other users cannot read either.\n";
     text += std::string("\t3. Without /L the lease is taken from ") + kLeaseVariable +
             " (seconds);\n\t   with neither, a lock and a connected master are kept for ever.\n";
+    text += std::string("\t4. Without a password only masters connecting from loopback\n"
+                        "\t   addresses are served, unless /T is given or ") +
+            kTrustedNetworkVariable + "=1.\n";
     return text;
 }
 
@@ -157,6 +175,30 @@ std::string os_field(std::string_view version) {
     std::string field = "KD" + to_upper(digits);
     field.resize(6, '_');
     return field;
+}
+
+std::optional<std::string> sap_name_problem(std::string_view name) {
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        auto byte = static_cast<unsigned char>(name[i]);
+        if (byte >= 0x20 && byte != 0x7F) continue;
+        char text[128];
+        std::snprintf(text, sizeof text,
+                      "The advertised name holds a control character (0x%02X, character %zu): "
+                      "the directory would not list it",
+                      byte, i + 1);
+        return text;
+    }
+    if (name.size() > kAdvertisedNameLimit)
+        return "The advertised name " + std::string(name) + " is longer than " +
+               std::to_string(kAdvertisedNameLimit) + " characters: the directory would cut it";
+    return std::nullopt;
+}
+
+std::string access_mode_line(bool password_set, bool trusted_network) {
+    if (password_set) return "TA: Password required: masters must give the remote password\r\n";
+    if (!trusted_network)
+        return "TA: No password: serving masters on loopback addresses only\r\n";
+    return "TA: No password, trusted network: open to masters from any host\r\n";
 }
 
 std::string build_sap_name(const CommandLine &command_line, std::string_view os,

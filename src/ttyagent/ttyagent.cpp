@@ -157,6 +157,20 @@ bool take_lease_from_environment(CommandLine &command_line) {
     return false;
 }
 
+// Whether the network is trusted, when the command line did not say ("/T"): from the
+// environment. False after the message when the variable holds neither 0 nor 1.
+bool take_trusted_network_from_environment(CommandLine &command_line) {
+    const char *text = std::getenv(kTrustedNetworkVariable);
+    if (command_line.trusted_network || text == nullptr) return true;
+    std::optional<bool> trusted = parse_trusted_network(text);
+    if (trusted) {
+        command_line.trusted_network = *trusted;
+        return true;
+    }
+    say_error(std::string(kTrustedNetworkVariable) + " is neither 0 nor 1: " + text + "\n");
+    return false;
+}
+
 int run_agent(int argc, char **argv) {
     CommandLine command_line = parse_command_line(argc, argv);
     hide_passwords(argc, argv, command_line);
@@ -170,6 +184,15 @@ int run_agent(int argc, char **argv) {
     }
     if (!take_password_from_environment(command_line)) return kFailureExit;
     if (!take_lease_from_environment(command_line)) return kFailureExit;
+    if (!take_trusted_network_from_environment(command_line)) return kFailureExit;
+    // A name the directory would refuse or cut is refused here, before anything starts: the
+    // address digits are not known yet, but they are always 20 hexadecimal digits.
+    const std::string os = system_os_field();
+    if (std::optional<std::string> problem = sap_name_problem(
+            build_sap_name(command_line, os, std::string(8, '0'), std::string(12, '0')))) {
+        say_error(std::string(argv[0]) + ": " + *problem + "\n");
+        return kFailureExit;
+    }
 
     // The terminate signal (and the interrupt and hang-up, which would otherwise end the
     // agent without its shutdown) end the agent through the shutdown. There are no
@@ -210,12 +233,14 @@ int run_agent(int argc, char **argv) {
 
     std::optional<CommsSettings> settings = learn_address();
     if (!settings) return kAddressExit;
-    settings->sap_name = build_sap_name(command_line, system_os_field(), settings->network_digits,
-                                        settings->node_digits);
+    settings->sap_name =
+        build_sap_name(command_line, os, settings->network_digits, settings->node_digits);
     settings->password = command_line.password ? *command_line.password : ask_password();
     settings->lease = command_line.lease;
+    settings->trusted_network = command_line.trusted_network;
     if (signals::stop_requested()) return 0;
     say(std::string(kClearScreen) + "\r\n" + kBannerLine + kUnloadLine);
+    say(access_mode_line(!settings->password.empty(), settings->trusted_network));
     settings->pty_master = master.get();
     settings->segment = shared;
 

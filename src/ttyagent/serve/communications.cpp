@@ -4,6 +4,7 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <chrono>
@@ -15,6 +16,7 @@
 
 #include "platform/net/spx_connection.h"
 #include "platform/net/spx_listener.h"
+#include "ttyagent/serve/peer_check.h"
 #include "ttyagent/serve/session_requests.h"
 #include "ttyagent/serve/status_line.h"
 #include "ttyagent/host/pty.h"
@@ -117,6 +119,7 @@ class Communications {
 
     bool listen();
     int wait_for_master();
+    bool admitted();
     int serve();
     void disconnected();
     void reap_sender();
@@ -225,7 +228,8 @@ int Communications::wait_for_master() {
         net::NetResult result = listener_.accept(connection_, 0);
         switch (result.status) {
             case net::NetStatus::kOk:
-                return kAccepted;
+                if (admitted()) return kAccepted;
+                continue;
             case net::NetStatus::kTimedOut:
             case net::NetStatus::kInterrupted:
             case net::NetStatus::kDisconnected:  // gone before it was accepted
@@ -235,6 +239,22 @@ int Communications::wait_for_master() {
                 return comms_exit::kAccept;
         }
     }
+}
+
+// Without a password, whoever reaches the port could type into the shell: unless the network
+// is said to be trusted, only masters on this host (loopback addresses) are served. Anyone
+// else is closed on before a request is read, and named on the terminal.
+bool Communications::admitted() {
+    if (!settings_.password.empty() || settings_.trusted_network) return true;
+    sockaddr_storage peer{};
+    socklen_t length = sizeof peer;
+    auto *address = reinterpret_cast<sockaddr *>(&peer);
+    if (::getpeername(connection_.fd(), address, &length) != 0) length = 0;
+    if (length != 0 && is_loopback_peer(address, length)) return true;
+    connection_.close();
+    say("\r\nTA: Refused a master from " + peer_text(address, length) +
+        ": no password is set, so only masters on loopback addresses are served\r\n");
+    return false;
 }
 
 int Communications::serve() {

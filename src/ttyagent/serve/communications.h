@@ -20,6 +20,8 @@ struct CommsSettings {
     std::string node_digits;     // 12 hex digits
     std::string sap_name;
     std::string password;  // empty: none
+    // Without a password, masters from any host are served; otherwise only loopback ones.
+    bool trusted_network = false;
     int pty_master = -1;
     SharedSegment *segment = nullptr;  // attached (inherited from the start-up process)
     SapSettings sap;
