@@ -199,7 +199,12 @@ TEST_F(StartupTest, HelpOptionPrintsUsageAndEndsWithSuccess) {
     auto r = run(kProbe, {"/LOG=run.log", "/help", "--do=wait"});
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_EQ(r.out.rfind("Usage: " + kProbe + " [options]\n", 0), 0u) << r.out;
-    EXPECT_NE(r.out.find("/CONFIG=file"), std::string::npos);
+    // Every option and every variable a test program reads is named.
+    for (const char *text :
+         {"  /CONFIG=file ", "  /JUNIT=file ", "  /REPLYWAIT=secs ", "  /WORK=dir ", "  /LOCK=",
+          "  TQWORK ", "  TQLOAD ", "  LANGUAGE ", "  TQ_SLAVE_PASSWORD ",
+          "  TQ_SLAVE_PASSWORD_FILE ", "  TQ_DIRECTORY ", "  TQ_JUNIT ", "  TQ_REPLY_DEADLINE "})
+        EXPECT_NE(r.out.find(text), std::string::npos) << text << "\n" << r.out;
     EXPECT_TRUE(log_matches(file("run.log"), kStartLines + kSuccess));
 }
 
