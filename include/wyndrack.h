@@ -142,7 +142,7 @@ WR_API HWND grGetActiveWindow(void);
 WR_API HWND grGetSysModalWindow(void);
 WR_API short grSetFocusToWindow(const char *parent, const char *class_name, const char *text,
                                 WORD id);
-WR_API void grGenSetFocusToWindow(HWND window);
+WR_API short grGenSetFocusToWindow(HWND window);
 
 WR_API short grGetWindowText(HWND window, char *buffer, short size);
 WR_API short grGetWindowTextLen(HWND window);

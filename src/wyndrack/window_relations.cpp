@@ -139,8 +139,9 @@ short grGetIndex(HWND window) {
     return 0;
 }
 
-void grGenSetFocusToWindow(HWND window) {
-    if (!still_exists(window)) return;
+short grGenSetFocusToWindow(HWND window) {
+    // Always 0: a plain form has found the window, and a handle gone meanwhile has no focus to give.
+    if (!still_exists(window)) return 0;
     for (HWND w = window; w; w = GetParent(w)) {
         const std::string text = window_text(w).substr(0, 1000);
         const std::string class_name = window_class(w);
@@ -151,21 +152,21 @@ void grGenSetFocusToWindow(HWND window) {
         }
     }
     HWND previous = GetFocus();
-    if (previous == window) return;
-    if (previous && IsChild(window, previous)) return;
+    if (previous == window) return 0;
+    if (previous && IsChild(window, previous)) return 0;
     SetFocus(window);
     PostMessage(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(window), 0);
     grSleep(100);
     PostMessage(window, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
     grSleep(100);
     grSleep(1000);
+    return 0;
 }
 
 short grSetFocusToWindow(const char* parent, const char* class_name, const char* text, WORD id) {
     HWND window = look_up(parent, class_name, text, id);
     if (!window) return -1;
-    grGenSetFocusToWindow(window);
-    return 0;
+    return grGenSetFocusToWindow(window);
 }
 
 }  // extern "C"

@@ -12,11 +12,15 @@ void grMain(void) {
     WNDCLASS wc;
     HWND doomed;
     char long_text[400];
+    char empty_format[1] = ""; /* not a literal: a literal empty format draws a warning */
     tqSetErrorMode(2);
     grSetTimeOut(1);
 
     outcome("type-without-focus", grType(NULL, "abc"));
     outcome("empty-type-without-focus", grType(NULL, "%s", ""));
+    /* An empty format plays nothing, but still needs a focus window. */
+    outcome("empty-format-without-focus", grType(NULL, empty_format));
+    outcome("empty-format-without-focus-named", grType("Typing target", empty_format));
     outcome("shift-type-unknown-code", grShiftTypeInt(NULL, SHIFT_ON, 300));
     outcome("type-unknown-code", grTypeInt(NULL, 999));
     outcome("mouse-operation-0", grScreenMouse(0, 10, 10));
@@ -49,5 +53,8 @@ void grMain(void) {
     outcome("type-too-many-events", grType(NULL, "%.200s", "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"));
     outcome("type-wrong-window", grType("Elsewhere", "abc"));
     outcome("type-right-window", grType("Typing target", "abc"));
+    outcome("empty-format-with-focus", grType(NULL, empty_format));
+    /* Nothing to type: the window text is not even checked. */
+    outcome("empty-format-wrong-window", grType("Elsewhere", empty_format));
     grMasterQuit(0);
 }
