@@ -1,7 +1,8 @@
 /* A local GUI test as a test engineer writes it: it starts the "Order Entry" form and the
  * key logger, finds controls by each kind of identification, types into the form's name
  * box, clicks its buttons, plays every mouse script and drag on the key logger, and checks
- * what both applications logged.
+ * what both applications logged. It empties the two applications' logs before it starts
+ * them and closes both at the end.
  *
  * Command line: [library options] FORM_PROGRAM KEYS_PROGRAM LOG_FOLDER
  * (for example: /l run.log /e errors.log ./demoform ./demokeys /tmp/logs) */
@@ -135,6 +136,22 @@ static void play_mouse_scripts(void) {
     check(log_has(keys_log, "WM_RBUTTONUP x=60 y=40"), "right drag released at the end");
 }
 
+/* Closes both applications and waits (at most 10 s) until their frames are gone, so that the
+ * next run meets none of this run's windows. */
+static void end_apps(void) {
+    const char *titles[] = {FORM, KEYS};
+    int i, attempt;
+    for (i = 0; i < 2; ++i) {
+        HWND frame = FindWindow(NULL, titles[i]);
+        if (frame) PostMessage(frame, WM_CLOSE, 0, 0);
+    }
+    for (attempt = 0; attempt < 200; ++attempt) {
+        if (!FindWindow(NULL, FORM) && !FindWindow(NULL, KEYS)) return;
+        grSleep(50);
+    }
+    fatalError("the applications did not end");
+}
+
 void grMain(void) {
     int argc = tqGetArgc();
     char command[600];
@@ -149,6 +166,10 @@ void grMain(void) {
     folder = tqGetArgv((short)(argc - 1));
     snprintf(form_log, sizeof form_log, "%s/form.log", folder);
     snprintf(keys_log, sizeof keys_log, "%s/keys.log", folder);
+    /* The applications append to their logs: start them empty, so that no line of an earlier
+     * run can pass a check of this one. */
+    remove(form_log);
+    remove(keys_log);
 
     snprintf(command, sizeof command, "%s /log %s", keys, keys_log);
     check(grStartApp(command) == 0, "key logger started");
@@ -161,5 +182,6 @@ void grMain(void) {
     type_into_name_box();
     click_buttons();
     play_mouse_scripts();
+    end_apps();
     grMasterQuit(TQSUCCESS);
 }

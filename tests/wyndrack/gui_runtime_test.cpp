@@ -60,6 +60,19 @@ TEST(GuiRuntime, ExampleTestPassesAgainstTheDemonstrationApplications) {
     EXPECT_TRUE(contains(lines, "\r\n")) << "log lines end with CR LF";
     EXPECT_EQ(text_of(errors), "");
     EXPECT_TRUE(contains(text_of(desktop.file("form.log")), "WM_COMMAND id=3 code=0 name=BN_CLICKED"));
+    // The applications ended with the test.
+    EXPECT_EQ(FindWindow(nullptr, "Order Entry"), nullptr);
+    EXPECT_EQ(FindWindow(nullptr, "Key Logger"), nullptr);
+
+    // Run again on the same desktop: it passes on its own lines, the old ones are gone.
+    auto& again = desktop.start_app(
+        "gui_order_form", {"/l", log.string(), "/e", errors.string(), plain_word(w32test::program_path("demoform")),
+                           plain_word(w32test::program_path("demokeys")), plain_word(desktop.dir())});
+    EXPECT_EQ(finish(again), 0) << text_of(errors);
+    const std::string form_lines = text_of(desktop.file("form.log"));
+    const std::string apply = "WM_COMMAND id=3 code=0 name=BN_CLICKED";
+    EXPECT_EQ(form_lines.find(apply), form_lines.rfind(apply)) << "one run's lines only:\n" << form_lines;
+    EXPECT_EQ(FindWindow(nullptr, "Order Entry"), nullptr);
 }
 
 struct ModeCase {
@@ -199,6 +212,8 @@ TEST(GuiRuntime, BadInputFailsWithItsErrorAndTheTestGoesOn) {
     } cases[] = {
         {"type-without-focus result -1 error 1097", "Expected some window to have the focus"},
         {"empty-type-without-focus result -1 error 1097", nullptr},
+        {"empty-format-without-focus result -1 error 1097", nullptr},
+        {"empty-format-without-focus-named result -1 error 1097", nullptr},
         {"shift-type-unknown-code result -1 error 1103", "Unknown character 300"},
         {"type-unknown-code result -1 error 1103", "Unknown character 999"},
         {"mouse-operation-0 result -1 error 1105", "Invalid Mouse Operation"},
@@ -214,6 +229,8 @@ TEST(GuiRuntime, BadInputFailsWithItsErrorAndTheTestGoesOn) {
         {"type-too-many-events result -1 error 1015", nullptr},
         {"type-wrong-window result -1 error 1098", "Expected to be in window \"Elsewhere\""},
         {"type-right-window result 0 error 0", nullptr},
+        {"empty-format-with-focus result 0 error 0", nullptr},
+        {"empty-format-wrong-window result 0 error 0", nullptr},
     };
     const std::string error_lines = text_of(errors);
     for (const auto& c : cases) {
@@ -250,6 +267,18 @@ TEST(GuiRuntime, FindsWindowsByEachIdentificationStyle) {
     EXPECT_TRUE(contains(reported, "grSetFocusToCtrlAfterCtrl: There is no \"Button\" control after "
                                    "window with Parent \"Frame Two\", Class \"(null)\", Text \"&Open\", ID 0"))
         << reported;
+}
+
+TEST(GuiRuntime, FocusSettingAnswersAShortResult) {
+    PrivateDesktop desktop;
+    const auto log = desktop.file("run.log"), errors = desktop.file("errors.log");
+    auto& test = desktop.start_app("wr_focus_result", {"/l", log.string(), "/e", errors.string()});
+    EXPECT_EQ(finish(test), 0) << text_of(errors);
+    const std::string lines = text_of(log);
+    for (const char* name : {"gen-gives-focus", "gen-focus-recorded", "gen-already-there", "gen-focus-inside",
+                             "plain-gives-focus", "plain-look-up-fails", "gen-result-short"})
+        EXPECT_TRUE(contains(lines, std::string(name) + " ok\r\n")) << name << "\n" << lines;
+    EXPECT_FALSE(contains(lines, "FAILED")) << lines;
 }
 
 TEST(GuiRuntime, BaseResolutionScalesClientPointsButNotScreenPoints) {
