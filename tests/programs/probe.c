@@ -5,6 +5,8 @@
  *   quit            LowMasterInit, tqMasterQuit(0)
  *   myinit          MyMasterInit (no slave: help text and error 1039)
  *   wait            LowMasterInit, create the file named by --ready=PATH, wait for Ctrl+C
+ *   hook-wait       as wait, with a quit hook that creates the file "in-hook" and returns
+ *                   once the file "go" exists (both in the working directory)
  *   return          LowMasterInit, return 3 from main without tqMasterQuit
  *   restart         LowMasterInit, tqMasterQuit(-97), start again, tqMasterQuit(0)
  *   error-int       LowMasterInit, tqLogErrorInt(0, 6, "x.cfg") then MyMasterQuit(1060)
@@ -30,6 +32,12 @@ static const char *option(int argc, char **argv, const char *name) {
     return "";
 }
 
+static void waiting_hook(void) {
+    FILE *in_hook = fopen("in-hook", "w");
+    if (in_hook) fclose(in_hook);
+    while (access("go", F_OK) != 0) usleep(2000);
+}
+
 static void failing_hook(void) {
     tqLogComment("hook ran\n");
     MyMasterQuit(1099);
@@ -53,11 +61,13 @@ int main(int argc, char **argv) {
         tqMasterQuit(0);
         return 0;
     }
-    TQQUITHOOK hook = strcmp(action, "hook-error") == 0 ? failing_hook : NULL;
+    TQQUITHOOK hook = strcmp(action, "hook-error") == 0  ? failing_hook
+                      : strcmp(action, "hook-wait") == 0 ? waiting_hook
+                                                         : NULL;
     short flags = strcmp(action, "silent") == 0 ? TQ_STARTUP_SILENT : 0;
     if (LowMasterInit(argc, argv, hook, 1, "probe\nDescribes itself.\n", flags) != 0) return 8;
 
-    if (strcmp(action, "wait") == 0) {
+    if (strcmp(action, "wait") == 0 || strcmp(action, "hook-wait") == 0) {
         FILE *ready = fopen(option(argc, argv, "--ready="), "w");
         if (ready) fclose(ready);
         for (;;) pause();

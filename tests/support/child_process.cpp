@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -103,8 +104,27 @@ RunningChild::~RunningChild() {
 
 void RunningChild::send_signal(int signal_number) { kill(pid_, signal_number); }
 
+bool RunningChild::wait_for_error_text(const std::string &text, std::chrono::milliseconds limit) {
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    while (err_read_.find(text) == std::string::npos) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        pollfd fd{err_fd_, POLLIN, 0};
+        int ready = poll(&fd, 1, static_cast<int>(left.count()));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) return false;
+        char buffer[4096];
+        ssize_t n = read(err_fd_, buffer, sizeof buffer);
+        if (n <= 0) return false;  // closed: the child has ended
+        err_read_.append(buffer, static_cast<size_t>(n));
+    }
+    return true;
+}
+
 ChildResult RunningChild::wait() {
     ChildResult result;
+    result.err = err_read_;
     auto deadline = std::chrono::steady_clock::now() + time_limit_;
     if (!drain(out_fd_, err_fd_, result.out, result.err, deadline)) {
         result.timed_out = true;

@@ -39,6 +39,10 @@ public:
 
     int pid() const { return pid_; }
     void send_signal(int signal_number);
+    // Reads the child's standard error until it holds `text` (true), the child closes it or
+    // `limit` passes (false). What was read stays part of the result of wait().
+    bool wait_for_error_text(const std::string &text,
+                             std::chrono::milliseconds limit = std::chrono::seconds(10));
     // Waits for the child to end (bounded by the options' time limit) and collects output.
     ChildResult wait();
 
@@ -48,6 +52,7 @@ private:
     int err_fd_ = -1;
     std::chrono::milliseconds time_limit_;
     bool reaped_ = false;
+    std::string err_read_;  // standard error read before wait()
 };
 
 // Polls `condition` every few milliseconds until it holds or `limit` passes.

@@ -4,6 +4,7 @@
 // down on its own thread; a program outside the library (idle, or in its own code) is
 // shut down on a thread of the library's, which first takes the library-call lock.
 #include <signal.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <thread>
@@ -23,17 +24,30 @@ void shut_down_once_the_library_is_free() {
     tqMasterQuit(1);
 }
 
+// Said on the first Ctrl+C that finds a shutdown pending or running. Written straight to the
+// standard error: the shutdown's thread may be closing the log files and catalogues.
+constexpr char kShutdownUnderWay[] =
+    "Shutting down; press Ctrl+C again to end at once, leaving locked slaves locked.\n";
+
 void wait_for_interrupts() {
     mark_helper_thread();
     auto &process = master().process;
+    bool repeated = false;
     for (;;) {
         signals::wait_for_signal(-1);
         if (!signals::take(SIGINT)) continue;
-        if (process.quitting || process.interrupted.exchange(true)) {
-            // A second Ctrl+C while a shutdown runs (or waits to run) ends the process at once.
-            end_process(0);
-        } else {
+        if (!process.quitting && !process.interrupted.exchange(true)) {
             std::thread(shut_down_once_the_library_is_free).detach();
+        } else if (!repeated) {
+            // A double press is one request: the shutdown asked for (or running) goes on, so
+            // the slaves are unlocked and the end line and results are written.
+            repeated = true;
+            [[maybe_unused]] ssize_t ignored =
+                ::write(STDERR_FILENO, kShutdownUnderWay, sizeof kShutdownUnderWay - 1);
+        } else {
+            // Asked again: the way out of a shutdown that hangs. It did not finish, so the
+            // status says failure.
+            end_process(1);
         }
     }
 }
