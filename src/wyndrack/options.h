@@ -19,6 +19,9 @@ struct StartOptions {
     // message; the files named before it stand.
     short duplicate_error = 0;
     const char* duplicate_message = nullptr;
+    // One line for every argument longer than the option it was taken as, so that a path
+    // such as /data/x read as /d does not pass unnoticed; start-up writes them to stderr.
+    std::vector<std::string> notes;
 };
 
 // Reads argv[1] onward.

@@ -3,6 +3,7 @@
 // the exit flag, the agent's process goes on).
 #include <unistd.h>
 
+#include <cstdio>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -63,6 +64,7 @@ short MasterInit(HWND test_window, short remote) {
     lib.exit_flag = false;
 
     const StartOptions options = read_start_options(option_words());
+    for (const std::string& note : options.notes) std::fprintf(stderr, "%s\n", note.c_str());
     // Not started yet: under error mode 1 a repeated option ends the process at once.
     if (apply_options(options) != 0) return -1;
     if (options.delete_old_files) {

@@ -102,4 +102,25 @@ TEST(StartOptions, ASecondErrorOrLogFileStopsWithItsError) {
     }
 }
 
+// The rule stays (two characters decide), but an argument longer than its option is named
+// with the option it was taken as, so a path read as /d does not delete files unnoticed.
+TEST(StartOptions, SaysWhichLongerArgumentWasTakenAsWhichOption) {
+    const struct {
+        const char* line;
+        std::vector<std::string> notes;
+    } cases[] = {
+        {"/l run.log /e err.txt /d /q /v /c cfg", {}},
+        {"/data/x", {"wyndrack: argument \"/data/x\" taken as option /d (delete the old log and error files)"}},
+        {"/Lrun.log /var/tmp",
+         {"wyndrack: argument \"/Lrun.log\" taken as option /l (log file) with the value \"run.log\"",
+          "wyndrack: argument \"/var/tmp\" taken as option /v (keep the test window visible)"}},
+        {"/e= err.txt /quiet /config x.cfg",
+         {"wyndrack: argument \"/e=\" taken as option /e (error file) with the value \"err.txt\"",
+          "wyndrack: argument \"/quiet\" taken as option /q (exit at the end)",
+          "wyndrack: argument \"/config\" taken as option /c (config tables) with the value \"onfig\""}},
+        {"./data/x /x/y plain", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(options_of(c.line).notes, c.notes) << c.line;
+}
+
 }  // namespace
