@@ -16,8 +16,8 @@ endforeach()
 tq_add_gtest(w32ctl_input_test SOURCES apps/ctl_input_test.cpp LIBS w32ctlinput w32headers)
 
 tq_add_gtest(w32_apps_test
-    SOURCES apps/window_lookup_test.cpp apps/desktop_lifetime_test.cpp
-    LIBS w32testsupport)
+    SOURCES apps/window_lookup_test.cpp apps/desktop_lifetime_test.cpp apps/desktop_names_test.cpp
+    LIBS w32testsupport w32proto)
 target_include_directories(w32_apps_test PRIVATE ${PROJECT_SOURCE_DIR}/examples/apps)
 foreach(program demoform demoframes demokeys demodelay)
     if(TARGET ${program})

@@ -3,6 +3,7 @@
 #include "platform/win/server/desktop.h"
 
 #include "platform/win/common/bitmap_font.h"
+#include "platform/win/proto/desktop_path.h"
 
 #include <csignal>
 #include <cstdio>
@@ -15,15 +16,17 @@ namespace {
 
 void usage(FILE* out) {
     std::fprintf(out,
-                 "usage: w32desk --socket PATH [--screen WxH] [--dblclk MS] [--log FILE] "
+                 "usage: w32desk [--socket PATH] [--screen WxH] [--dblclk MS] [--log FILE] "
                  "[--fonts DIR] [--ready-fd N]\n"
-                 "  --socket PATH  where clients connect (their W32_DESKTOP)\n"
+                 "  --socket PATH  where clients connect (their W32_DESKTOP); without it the\n"
+                 "                 desktop W32_DESKTOP names (a path, or a name: %s/NAME.sock),\n"
+                 "                 else the one named default\n"
                  "  --screen WxH   screen size in pixels (default 640x480)\n"
                  "  --dblclk MS    double-click time (default 500)\n"
                  "  --log FILE     append the desktop's notes to FILE\n"
                  "  --fonts DIR    where the bitmap fonts are (default %s)\n"
                  "  --ready-fd N   write one byte to descriptor N when ready\n",
-                 w32::kDefaultFontDirectory);
+                 w32::wire::user_desktop_directory().c_str(), w32::kDefaultFontDirectory);
 }
 
 }  // namespace
@@ -66,12 +69,15 @@ int main(int argc, char** argv) {
         }
     }
     if (options.socket_path.empty()) {
-        const char* env = std::getenv("W32_DESKTOP");
-        if (env) options.socket_path = env;
-    }
-    if (options.socket_path.empty()) {
-        usage(stderr);
-        return 2;
+        // Without --socket: the desktop W32_DESKTOP names, else the user's "default" one.
+        w32::wire::DesktopPath where = w32::wire::desktop_socket_path(std::getenv("W32_DESKTOP"));
+        std::string error = where.error;
+        if (error.empty() && where.in_user_directory) w32::wire::prepare_user_desktop_directory(error);
+        if (!error.empty()) {
+            std::fprintf(stderr, "w32desk: %s\n", error.c_str());
+            return 2;
+        }
+        options.socket_path = where.path;
     }
     // Every window's text is drawn with these fonts: without them the desktop does not start.
     if (options.font_directory.empty()) options.font_directory = w32::kDefaultFontDirectory;

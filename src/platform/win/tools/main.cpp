@@ -14,6 +14,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/win/proto/desktop_path.h"
 #include "platform/win/tools/control_link.h"
 #include "platform/win/tools/input_script.h"
 #include "platform/win/tools/screen_picture.h"
@@ -34,7 +35,8 @@ constexpr auto kAnswerLimit = 10s;
 void usage(FILE* out) {
     std::fprintf(out,
         "usage: w32ctl [--socket PATH] COMMAND [ARGS]\n"
-        "The desktop is the one at PATH, else the one W32_DESKTOP names.\n"
+        "The desktop is the one at PATH, else the one W32_DESKTOP names (a socket path, or\n"
+        "a desktop name), else the user's desktop named default.\n"
         "\n"
         "commands:\n"
         "  tree                       windows in z-order: handle, class, text, rectangle,\n"
@@ -268,9 +270,9 @@ int main(int argc, char** argv) {
     std::string command = argv[optind];
     std::vector<std::string> args(argv + optind + 1, argv + argc);
     if (settings.socket_path.empty()) {
-        if (const char* env = std::getenv("W32_DESKTOP")) settings.socket_path = env;
+        w32::wire::DesktopPath where = w32::wire::desktop_socket_path(std::getenv("W32_DESKTOP"));
+        if (!where.error.empty()) return fail(kUsage, where.error);
+        settings.socket_path = where.path;
     }
-    if (settings.socket_path.empty())
-        return fail(kUnreachable, "no desktop: give --socket PATH or set W32_DESKTOP");
     return run(command, args, settings);
 }

@@ -2,6 +2,7 @@
 #include "platform/win/client/core/link.h"
 
 #include "platform/win/client/core/messaging.h"
+#include "platform/win/proto/desktop_path.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -256,18 +257,18 @@ namespace {
 
 wire::UniqueFd open_desktop(wire::Role role) {
     Process& p = process();
-    const char* path = std::getenv("W32_DESKTOP");
-    if (!path || !*path) {
+    const wire::DesktopPath where = wire::desktop_socket_path(std::getenv("W32_DESKTOP"));
+    if (!where.error.empty()) {
         static std::once_flag told;
-        std::call_once(told, [] {
-            std::fprintf(stderr, "w32: W32_DESKTOP is not set; start a desktop with "
-                                 "'w32desk --socket PATH' and set W32_DESKTOP=PATH\n");
-        });
+        std::call_once(told, [&] { std::fprintf(stderr, "w32: %s\n", where.error.c_str()); });
         return {};
     }
+    const char* path = where.path.c_str();
     int fd = wire::connect_desktop(path);  // sized to send the largest frame
     if (fd < 0) {
-        std::fprintf(stderr, "w32: cannot reach the desktop at %s: %s\n", path, std::strerror(errno));
+        std::fprintf(stderr, "w32: cannot reach the desktop at %s: %s (start one with w32desk, or set "
+                             "W32_DESKTOP to a desktop's name or socket path)\n",
+                     path, std::strerror(errno));
         return {};
     }
     wire::UniqueFd socket(fd);
