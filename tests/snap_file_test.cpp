@@ -340,6 +340,29 @@ TEST_F(SnapFiles, FullIndexRefusesANewScreenAndLeavesTheFile) {
     EXPECT_EQ(ReadReference(file, 32255), "rrrr");
 }
 
+// The last growth reaches exactly 32256 entries; the screens after it fill those, and the
+// one after the last of them is refused with the file left as it was.
+TEST_F(SnapFiles, IndexGrowsToItsLargestSizeAndThenRefuses) {
+    SnapBytes b = SnapBytes::header(31744, std::vector<std::int32_t>(31744, 0));
+    b.record(4, 'r');
+    const std::string file = Path("nearly_full.snp");
+    tqtest::write_file(file, b.bytes);
+    ASSERT_EQ(Write(file, -1, "grown"), 31744) << Errors();
+    EXPECT_EQ(u16_at(tqtest::read_file(file), 23), 32256);
+    EXPECT_EQ(ReadReference(file, 0), "rrrr");
+    EXPECT_EQ(ReadReference(file, 31744), "grown");
+    ASSERT_EQ(Write(file, -1, "after"), 31745) << Errors();
+    EXPECT_EQ(ReadReference(file, 31745), "after");
+    for (int k = 31746; k < 32256; ++k) ASSERT_EQ(Write(file, -1, "fill"), k) << Errors();
+    const std::string full = tqtest::read_file(file);
+    EXPECT_EQ(u16_at(full, 23), 32256);
+    tqSetErrno(0);
+    EXPECT_EQ(Write(file, -1, "one too many"), -1);
+    EXPECT_EQ(tqGetErrno(), 1088);
+    EXPECT_EQ(tqtest::read_file(file), full);
+    EXPECT_EQ(ReadReference(file, 32255), "fill");
+}
+
 TEST_F(SnapFiles, FileHelpersTransferExactlyOrReport) {
     const std::string file = Path("helpers.bin");
     tqtest::write_file(file, "0123456789");
