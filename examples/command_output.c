@@ -1,7 +1,9 @@
 /*
  * command_output.c - finds what a shell command printed, between two prompts.
  *
- * It types a command once the shell's prompt stands before the cursor, waits for its output
+ * It first gives the shell the prompt the library knows for a Unix host, "$ " (PS1), so it
+ * works whatever prompt the user's shell shows ("#" for root, "user@host:~$" and the like).
+ * It types a command once that prompt stands before the cursor, waits for its output
  * and for the next prompt, takes the lines between the two prompts as the defined window,
  * and looks for the output there: once as plain text and once as a wildcard phrase that
  * runs from one line into the next. Then it clears the terminal and waits for the output
@@ -37,6 +39,8 @@ static int check(const char *what, int found, int expected) {
 int main(int argc, char **argv) {
     if (MyMasterInit(argc, argv, NULL, description) != 0) return 1;
     tqSetTimeOut(15);
+    /* Typed at once: keys wait in the terminal until the shell reads them. */
+    if (tqType("PS1='$ '\n") != 0) return 1;
     /* The "%d" goes to the shell as typed: the command text is not formatted twice. */
     int ok = tqCmdType("$", "%s\n", "printf 'first line\\nsecond: %d\\n' 42") == 0 &&
              tqWaitForScreen("second: 42", 15) == 0 && wait_for_prompt(15) &&

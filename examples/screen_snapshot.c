@@ -9,6 +9,9 @@
  *
  *   screen_snapshot /SLAVE=00000000/00007F000001 /LOG=snapshot.log
  *
+ * It first gives the shell the prompt the library knows for a Unix host, "$ " (PS1), so the
+ * screen is the same whatever prompt the user's shell shows ("#" for root and the like).
+ *
  * SNAPSHOT_WORD (default STABLE) is the word the command prints: another word makes a
  * different screen.
  */
@@ -28,6 +31,7 @@ int main(int argc, char **argv) {
     tqSetTimeOut(15);
     const char *word = getenv("SNAPSHOT_WORD");
     if (!word || !*word) word = "STABLE";
+    if (tqType("PS1='$ '\n") != 0) return 1;
     /* The screen is cleared first, so every run leaves the same screen: the output on the
      * first row, the next prompt at the start of the second. The wait is for both (the rows
      * of the screen text follow each other without a separator); the quotes keep the typed
