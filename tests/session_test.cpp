@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "master_fixture.h"
 #include "refslave/ref_slave.h"
+#include "support/scoped_environment.h"
 #include "tqmaster.h"
 #include "tqmaster/core/master_state.h"
 
@@ -179,6 +183,57 @@ TEST_F(Session, WrongProtocolMarkEndsTheProgramInAnyErrorMode) {
             Attach("127.23.10.8");
         },
         ::testing::ExitedWithCode(1), "");
+}
+
+// The reply deadline that start-up settles on: five minutes unless the option or the variable
+// says otherwise; 0 is the only way to wait for ever.
+TEST(ReplyDeadlineSetting, FiniteUnlessZeroIsGiven) {
+    struct Case {
+        std::vector<std::string> arguments;
+        const char *variable;  // TQ_REPLY_DEADLINE; null: unset
+        long long milliseconds;
+    };
+    const Case cases[] = {
+        {{}, nullptr, 300'000},
+        {{}, "", 300'000},
+        {{"/REPLYWAIT=0"}, nullptr, 0},
+        {{}, "0", 0},
+        {{"/REPLYWAIT=2.5"}, nullptr, 2'500},
+        {{}, "7", 7'000},
+        {{"/REPLYWAIT=0"}, "7", 0},
+        {{"/REPLYWAIT=86400"}, nullptr, 86'400'000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE((c.arguments.empty() ? std::string("-") : c.arguments.front()) + " " +
+                     (c.variable ? c.variable : "(unset)"));
+        tqtest::ScopedEnvironment variable("TQ_REPLY_DEADLINE", c.variable);
+        std::vector<std::string> texts = {TQ_TEST_BIN_DIR "/master_test"};
+        texts.insert(texts.end(), c.arguments.begin(), c.arguments.end());
+        std::vector<char *> argv;
+        for (auto &text : texts) argv.push_back(text.data());
+        argv.push_back(nullptr);
+        ASSERT_EQ(LowMasterInit(static_cast<int>(texts.size()), argv.data(), nullptr, 1, nullptr,
+                                TQ_STARTUP_RETURN),
+                  0);
+        EXPECT_EQ(tq::master().session.reply_deadline.count(), c.milliseconds);
+        tqMasterQuit(TQ_QUIT_RETURN_SILENT);
+    }
+}
+
+// A delayed key is answered once the slave has waited the delay: the deadline for that reply
+// starts after it, and the next reply has the plain deadline again.
+TEST_F(Session, DelayedKeyReplyGetsItsDelayOnTopOfTheDeadline) {
+    RefSlave slave({.address = "127.23.14.1"});
+    ASSERT_GE(Attach("127.23.14.1"), 0);
+    // The slave waits out most of the key's delay before it answers, as a workstation does.
+    slave.OnRequest([](const Frame &request) -> std::optional<std::vector<Frame>> {
+        if (request[1] == 10) std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        return std::nullopt;
+    });
+    tq::master().session.reply_deadline = std::chrono::milliseconds(300);
+    EXPECT_EQ(tqDelayTypeInt('a', 3000), 0) << Errors();
+    EXPECT_EQ(tq::master().session.reply_allowance.count(), 0);
+    EXPECT_EQ(tqGetScreen(), 0) << Errors();
 }
 
 }  // namespace

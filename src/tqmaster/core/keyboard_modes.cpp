@@ -43,7 +43,12 @@ short tqDelayTypeInt(unsigned int key, unsigned int milliseconds) {
     packet[keys::kPayload + 1] = record.scan_code;
     auto ticks = static_cast<std::uint32_t>(milliseconds / keys::kTickMilliseconds);
     tq::put_u32(packet, keys::kPayload + 2, ticks);
-    return tq::session::exchange(keys::kDelayedKey);
+    // The slave answers once it has waited: the reply deadline starts after the delay.
+    auto &allowance = master().session.reply_allowance;
+    allowance = std::chrono::milliseconds(milliseconds);
+    short result = tq::session::exchange(keys::kDelayedKey);
+    allowance = std::chrono::milliseconds{0};
+    return result;
 }
 
 short tqSetSlaveKeyboardMode(short mode) {

@@ -167,6 +167,12 @@ struct SpxEndpointCloser {
     void operator()(net::SpxControlBlock *block) const;
 };
 
+// Without a setting a stopped agent ends the wait after five minutes instead of holding the
+// program (and the CI job around it) for ever. Every slave answers at once except for work a
+// request asks of it, and none of that comes near this: a console module's load takes
+// seconds; a delayed key's own delay is added to the deadline for its reply.
+inline constexpr std::chrono::milliseconds kDefaultReplyDeadline{300'000};
+
 // The session with the current slave. Which slave that is, its type and whether it is
 // connected are kept in the slave directory's state.
 struct SessionState {
@@ -178,7 +184,9 @@ struct SessionState {
     std::array<std::uint8_t, 512> receive_buffer{};
     std::array<char, 256> network_message{};
     // A reply not received within this ends the connection; zero: no deadline.
-    std::chrono::milliseconds reply_deadline{0};
+    std::chrono::milliseconds reply_deadline{kDefaultReplyDeadline};
+    // Added to the deadline of the reply to a request that asks the slave to wait first.
+    std::chrono::milliseconds reply_allowance{0};
 };
 
 struct KeyboardState {

@@ -85,7 +85,8 @@ short take_default_password(int argc, char **argv) {
     return 0;
 }
 
-// The reply deadline from its text (seconds, fractions allowed); 0 or more, 0 is none.
+// The reply deadline from its text (seconds, fractions allowed); 0 or more, 0 is none (the
+// wait lasts for ever).
 short set_reply_deadline(const char *value) {
     char *end = nullptr;
     double seconds = std::strtod(value, &end);
@@ -174,7 +175,7 @@ short first_option_pass(int argc, char **argv) {
 
 short second_option_pass(int argc, char **argv) {
     auto &startup = master().startup;
-    master().session.reply_deadline = std::chrono::milliseconds{0};
+    master().session.reply_deadline = kDefaultReplyDeadline;
     results::begin({});
     master().results.file_seen = false;
     bool deadline_seen = false;

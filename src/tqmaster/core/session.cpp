@@ -162,7 +162,7 @@ short transfer(bool sending) {
     if (status == 0) {
         std::optional<Clock::time_point> deadline;
         if (!sending && session.reply_deadline.count() > 0)
-            deadline = Clock::now() + session.reply_deadline;
+            deadline = Clock::now() + session.reply_deadline + session.reply_allowance;
         std::optional<std::uint32_t> completed = wait_until_complete(block, deadline);
         if (!completed) return fail_reply_deadline();
         status = *completed;
