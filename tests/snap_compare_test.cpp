@@ -376,14 +376,23 @@ TEST_F(SnapComparisons, WindowComparisonAndWindowWait) {
     });
     EXPECT_EQ(tqWaitForSyncWindow(file.c_str(), 0, 1, 3), 0) << Errors();
 
-    // A window of another size is reported once and ends the wait at once.
-    tqDefineWindow(2, 1, 9, 2);
-    EXPECT_EQ(tqCompareWithWindowFromFile(file.c_str(), 0, 0, 1), 0);
-    EXPECT_EQ(tqGetErrno(), 1051);
-    slave.ClearRequests();
-    EXPECT_EQ(tqWaitForSyncWindow(file.c_str(), 0, 1, 3), -1);
-    EXPECT_EQ(tqGetErrno(), 1051);
-    EXPECT_TRUE(slave.RequestsWithCode(3).empty());
+    // A window of another size is reported once and ends the wait at once, also when only
+    // its height differs and the cells it has are the stored ones.
+    struct Size {
+        int width, height;
+    };
+    for (Size size : {Size{9, 2}, Size{10, 1}, Size{10, 3}}) {
+        SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
+        tqDefineWindow(2, 1, size.width, size.height);
+        tqSetErrno(0);
+        EXPECT_EQ(tqCompareWithWindowFromFile(file.c_str(), 0, 0, 1), 0);
+        EXPECT_EQ(tqGetErrno(), 1051);
+        slave.ClearRequests();
+        tqSetErrno(0);
+        EXPECT_EQ(tqWaitForSyncWindow(file.c_str(), 0, 1, 3), -1);
+        EXPECT_EQ(tqGetErrno(), 1051);
+        EXPECT_TRUE(slave.RequestsWithCode(3).empty());
+    }
 }
 
 }  // namespace
