@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "platform/directory/directory_client.h"
+#include "platform/directory/directory_store.h"
+#include "platform/directory/name_pattern.h"
 #include "platform/directory/log_writer.h"
 #include "platform/directory/zvcal.h"
 #include "platform/net/ipx_datagram.h"
@@ -190,16 +192,16 @@ TEST(DirectoryDaemon, KeysNamesCutTo47AndRefreshesInPlace) {
     const auto daemon_address = Ipv4Address::from_octets(127, 21, 2, 3);
     Daemon daemon(daemon_address);
     ASSERT_TRUE(daemon.ready());
-    Advertiser first(Ipv4Address::from_octets(127, 21, 2, 103));
-    Advertiser second(Ipv4Address::from_octets(127, 21, 2, 104));
+    const auto agent_address = Ipv4Address::from_octets(127, 21, 2, 103);
+    Advertiser agent(agent_address);
     // 48 characters fill the field with no NUL; the 48th is not part of the name.
     const std::string full_field = std::string(46, 'L') + "XY";
     const std::string stored = full_field.substr(0, 47);
-    first.advertise(daemon_address, full_field);
+    agent.advertise(daemon_address, full_field);
     ASSERT_TRUE(tqtest::wait_until([&] { return listed(stored); }));
 
-    // The same name from another address is the same entry, now at the new address.
-    second.advertise(daemon_address, stored + "Z");
+    // The same name from the same host is the same entry, now with the address it names.
+    agent.advertise_as(Ipv4Address::from_octets(127, 21, 2, 104), daemon_address, stored + "Z");
     std::uint16_t connection = 1;
     std::uint8_t value[128], more, flags;
     ASSERT_TRUE(tqtest::wait_until([&] {
@@ -208,6 +210,142 @@ TEST(DirectoryDaemon, KeysNamesCutTo47AndRefreshesInPlace) {
                value[9] == 104;
     }));
     EXPECT_EQ(scan("*"), std::vector<std::string>{stored});
+
+    daemon.child().send_signal(SIGTERM);
+    tqtest::ChildResult result = daemon.child().wait();
+    EXPECT_NE(result.out.find("added id 1 type 0222 \"" + stored +
+                              "\" at 00000000/00007F150267 (advertised with 48 characters: the "
+                              "name is its first 47)"),
+              std::string::npos)
+        << result.out;
+}
+
+// The address a name is first heard from holds it until it withdraws it or it expires:
+// another host can neither move it (and have masters connect there and present their
+// passwords) nor withdraw it. Every refusal is logged with the number so far.
+TEST(DirectoryDaemon, ANameBelongsToTheAddressThatHoldsIt) {
+    const auto daemon_address = Ipv4Address::from_octets(127, 21, 5, 5);
+    Daemon daemon(daemon_address);
+    ASSERT_TRUE(daemon.ready());
+    const auto agent_address = Ipv4Address::from_octets(127, 21, 5, 106);
+    const auto thief_address = Ipv4Address::from_octets(127, 21, 5, 107);
+    Advertiser agent(agent_address);
+    Advertiser thief(thief_address);
+    // The last byte of the address the directory gives for `name`, 0 when not listed.
+    auto listed_at = [](const char *name) -> int {
+        std::uint8_t value[128], more, flags;
+        if (ZVReadPropertyValue(1, name, kSlaveObjectType, "NET_ADDRESS", 1, value, &more,
+                                &flags) != 0)
+            return 0;
+        return value[9];
+    };
+    agent.advertise(daemon_address, "OWNED");
+    ASSERT_TRUE(tqtest::wait_until([&] { return listed_at("OWNED") == 106; }));
+
+    // Datagrams are handled in order: once a marker is listed, what was sent before it was seen.
+    int markers = 0;
+    auto after_marker = [&](Advertiser &sender) {
+        const std::string marker = numbered("MARKER-", ++markers);
+        sender.advertise(daemon_address, marker);
+        return tqtest::wait_until([&] { return listed(marker); });
+    };
+    thief.advertise(daemon_address, "OWNED");  // naming its own address
+    ASSERT_TRUE(after_marker(thief));
+    EXPECT_EQ(listed_at("OWNED"), 106);
+    thief.advertise(daemon_address, "OWNED", tq::net::kSapHopsWithdraw);  // then withdrawing it
+    ASSERT_TRUE(after_marker(thief));
+    EXPECT_EQ(listed_at("OWNED"), 106);
+    // Naming the agent's address changes nothing either.
+    thief.advertise_as(agent_address, daemon_address, "OWNED");
+    thief.advertise_as(agent_address, daemon_address, "OWNED", tq::net::kSapHopsWithdraw);
+    ASSERT_TRUE(after_marker(thief));
+    EXPECT_EQ(listed_at("OWNED"), 106);
+    agent.advertise_as(Ipv4Address::from_octets(127, 21, 5, 109), daemon_address, "OWNED");
+    ASSERT_TRUE(after_marker(agent));
+    EXPECT_EQ(listed_at("OWNED"), 109);  // the holder may change the address it gives
+    agent.advertise(daemon_address, "OWNED");
+    ASSERT_TRUE(after_marker(agent));
+    EXPECT_EQ(listed_at("OWNED"), 106);
+    EXPECT_EQ(scan("OWNED"), std::vector<std::string>{"OWNED"});
+
+    // Once the holder withdraws it, the name is free for whoever advertises it next.
+    agent.advertise(daemon_address, "OWNED", tq::net::kSapHopsWithdraw);
+    ASSERT_TRUE(tqtest::wait_until([&] { return listed_at("OWNED") == 0; }));
+    thief.advertise(daemon_address, "OWNED");
+    ASSERT_TRUE(tqtest::wait_until([&] { return listed_at("OWNED") == 107; }));
+    // And once it expires (three one-second periods unheard).
+    agent.advertise(daemon_address, "EXPIRING");
+    ASSERT_TRUE(tqtest::wait_until([&] { return listed_at("EXPIRING") == 106; }));
+    thief.advertise(daemon_address, "EXPIRING");
+    EXPECT_TRUE(tqtest::wait_until(
+        [&] {
+            thief.advertise(daemon_address, "EXPIRING");
+            return listed_at("EXPIRING") == 107;
+        },
+        std::chrono::seconds(20)));
+
+    daemon.child().send_signal(SIGTERM);
+    tqtest::ChildResult result = daemon.child().wait();
+    const std::string refused = "refused advertisement of type 0222 \"OWNED\" at 00000000/";
+    for (const std::string &line :
+         {refused + "00007F15056B from 127.21.5.107: the name is held by 127.21.5.106 until it "
+                    "withdraws it or it expires (1 name conflict so far)",
+          refused + "00007F15056A from 127.21.5.107: the name is held by 127.21.5.106 until it "
+                    "withdraws it or it expires (2 name conflicts so far)",
+          std::string("ignored withdrawal of type 0222 \"OWNED\" at 00000000/00007F15056B from "
+                      "127.21.5.107: the name is held by 127.21.5.106 (1 ignored withdrawal so "
+                      "far)"),
+          std::string("ignored withdrawal of type 0222 \"OWNED\" at 00000000/00007F15056A from "
+                      "127.21.5.107: not sent from the address it names (2 ignored withdrawals "
+                      "so far)"),
+          std::string("removed (withdrawn) id 1 type 0222 \"OWNED\" at 00000000/00007F15056A"),
+          std::string("type 0222 \"OWNED\" at 00000000/00007F15056B\n")}) {
+        EXPECT_NE(result.out.find(line), std::string::npos) << line << "\n" << result.out;
+    }
+}
+
+// Names the directory cannot key are refused, each with a log line that shows the name
+// harmlessly and counts the refusals.
+TEST(DirectoryDaemon, LogsTheNamesItRefuses) {
+    const auto daemon_address = Ipv4Address::from_octets(127, 21, 5, 6);
+    Daemon daemon(daemon_address);
+    ASSERT_TRUE(daemon.ready());
+    Advertiser agent(Ipv4Address::from_octets(127, 21, 5, 108));
+    struct Case {
+        std::string name;    // as advertised
+        std::string shown;   // in the log line
+        const char *reason;
+    };
+    const std::vector<Case> cases = {
+        {"LINE\nBREAK", "LINE\\x0ABREAK", "the name has control characters"},
+        {"DEL\x7F", "DEL\\x7F", "the name has control characters"},
+        {"\x1B[2J\"Q\"", "\\x1B[2J\\x22Q\\x22", "the name has control characters"},
+        {std::string(46, 'C') + "\t", std::string(46, 'C') + "\\x09",
+         "the name has control characters"},
+        {"", "", "the name is empty"},
+    };
+    for (const Case &c : cases) agent.advertise(daemon_address, c.name);
+    // The 48th character is cut off, so a control character there is no refusal.
+    agent.advertise(daemon_address, std::string(47, 'K') + "\n");
+    agent.advertise(daemon_address, "REFUSAL-MARKER");
+    ASSERT_TRUE(tqtest::wait_until([] { return listed("REFUSAL-MARKER"); }));
+    EXPECT_TRUE(listed(std::string(47, 'K')));
+    EXPECT_EQ(scan("*").size(), 2u);
+
+    daemon.child().send_signal(SIGTERM);
+    tqtest::ChildResult result = daemon.child().wait();
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const std::string line = "refused advertisement of type 0222 \"" + cases[i].shown +
+                                 "\" at 00000000/00007F15056C from 127.21.5.108: " +
+                                 cases[i].reason + " (" + std::to_string(i + 1) +
+                                 (i == 0 ? " refused name so far)\n" : " refused names so far)\n");
+        EXPECT_NE(result.out.find(line), std::string::npos) << line << "\n" << result.out;
+    }
+    std::size_t refusals = 0;
+    for (std::size_t at = 0; (at = result.out.find("refused advertisement", at)) != std::string::npos;
+         ++at)
+        ++refusals;
+    EXPECT_EQ(refusals, cases.size()) << result.out;
 }
 
 TEST(DirectoryDaemon, WithdrawalAndAgeingRemoveEntries) {
@@ -385,6 +523,131 @@ TEST(DirectoryDaemon, KeepsAnsweringWhileNobodyReadsItsLog) {
         }
     }
     EXPECT_TRUE(listed(numbered("QUIET-", kNames - 1)));
+}
+
+// The table's scan goes through its name index for a pattern with a literal beginning: the
+// answers must be those of a walk over every entry in id order, whatever the entries' names,
+// ids and history.
+class DirectoryIndex : public ::testing::Test {
+  protected:
+    static constexpr auto kAge = std::chrono::seconds(180);
+    const Ipv4Address holder_ = Ipv4Address::from_octets(10, 0, 0, 1);
+    Clock::time_point now_ = Clock::time_point{} + std::chrono::hours(1);
+    DirectoryStore store_{kAge};
+    std::int32_t last_id_ = 0;
+
+    void advertise(const std::string &name, std::uint16_t hops = 0,
+                   std::uint16_t type = tq::net::kSlaveServiceType) {
+        auto event = store_.advertise(type, name, tq::net::make_ipx_address(0, holder_, 1), hops,
+                                      holder_, now_);
+        if (event && event->change == EntryChange::kAdded) last_id_ = event->entry.id;
+    }
+    // Every name a scan from the start returns, through the index.
+    std::vector<std::string> scan(std::string_view pattern,
+                                  std::uint16_t type = tq::net::kSlaveServiceType) const {
+        std::vector<std::string> names;
+        for (std::int32_t after = -1;
+             const DirectoryEntry *entry = store_.next_matching(after, pattern, type);
+             after = entry->id)
+            names.push_back(entry->name);
+        return names;
+    }
+    // The same, walking every id.
+    std::vector<std::string> walk(std::string_view pattern,
+                                  std::uint16_t type = tq::net::kSlaveServiceType) const {
+        std::vector<std::string> names;
+        for (std::int32_t id = 1; id <= last_id_; ++id) {
+            const DirectoryEntry *entry = store_.find(id);
+            if (entry && (type == kAnyServiceType || entry->service_type == type) &&
+                name_matches(pattern, entry->name))
+                names.push_back(entry->name);
+        }
+        return names;
+    }
+};
+
+TEST_F(DirectoryIndex, ScansGiveTheIdOrderWhateverThePattern) {
+    // Added out of name order; some names begin others.
+    for (const char *name : {"LAB-B2", "LAB-A1", "LAB", "LAB-B1", "LAB-", "LAC", "LA*B", "LA",
+                             "XLAB-B", "LAB-B10", "LAB-B"})
+        advertise(name);
+    advertise("LAB-OTHER", 0, 0x7777);
+    // Many names with the beginning, so that the walk along the ids ends first too.
+    for (int i = 0; i < 40; ++i) advertise(numbered("LAB-C", i));
+    struct Case {
+        const char *pattern;
+        std::vector<std::string> names;  // at first; when empty, only compared with the walk
+    };
+    const std::vector<Case> cases = {
+        {"LAB-B1", {"LAB-B1"}},                                   // exact
+        {"lab-b1", {"LAB-B1"}},                                   // case
+        {"LAB", {"LAB"}},                                         // a beginning of others
+        {"LAB-B*", {"LAB-B2", "LAB-B1", "LAB-B10", "LAB-B"}},     // prefix, in id order
+        {"LAB-B?", {"LAB-B2", "LAB-B1"}},
+        {"LAB-?1", {"LAB-A1", "LAB-B1"}},
+        {"LA*", {}},                                              // the walk ends first
+        {"LAB-C003?", {}},
+        {"*B1", {"LAB-B1"}},                                      // leading wildcard
+        {"?AB-B2", {"LAB-B2"}},
+        {"*", {}},
+        {"LA/*B", {"LA*B"}},                                      // an escaped wildcard
+        {"LA/*", {}},
+        {"LAB-B1\tX", {}},                                       // a tab matches nothing
+        {"", {}},
+        {"LAB-Z*", {}},
+        {"ZZZ", {}},
+        {"LAB-OTHER", {}},                                        // another type
+    };
+    auto check_all = [&](bool at_first) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.pattern);
+            EXPECT_EQ(scan(c.pattern), walk(c.pattern));
+            if (at_first && !c.names.empty()) EXPECT_EQ(scan(c.pattern), c.names);
+            EXPECT_EQ(scan(c.pattern, kAnyServiceType), walk(c.pattern, kAnyServiceType));
+        }
+    };
+    check_all(true);
+    EXPECT_EQ(scan("LAB-O*", kAnyServiceType), std::vector<std::string>{"LAB-OTHER"});
+    EXPECT_FALSE(scan("LA*").empty());
+
+    // A refresh keeps the entry's place; a withdrawal and a new advertisement put it last.
+    advertise("LAB-B2");
+    EXPECT_EQ(scan("LAB-B?"), (std::vector<std::string>{"LAB-B2", "LAB-B1"}));
+    advertise("LAB-B2", tq::net::kSapHopsWithdraw);
+    EXPECT_EQ(scan("LAB-B?"), (std::vector<std::string>{"LAB-B1"}));
+    EXPECT_TRUE(scan("LAB-B2").empty());
+    advertise("LAB-B2");
+    EXPECT_EQ(scan("LAB-B?"), (std::vector<std::string>{"LAB-B1", "LAB-B2"}));
+    EXPECT_EQ(scan("LAB-B2"), std::vector<std::string>{"LAB-B2"});
+    check_all(false);
+
+    // Expiry leaves only what was heard since: here the entries heard again below.
+    now_ += kAge / 2;
+    advertise("LAB-A1");
+    advertise("LAB-C0007");
+    advertise("LAB-NEW");
+    now_ += kAge / 2 + std::chrono::seconds(1);
+    store_.expire(now_);
+    EXPECT_EQ(scan("LAB-*"), (std::vector<std::string>{"LAB-A1", "LAB-C0007", "LAB-NEW"}));
+    EXPECT_EQ(scan("LAB-C0007"), std::vector<std::string>{"LAB-C0007"});
+    EXPECT_TRUE(scan("LAB-B1").empty());
+    EXPECT_EQ(scan("*1"), std::vector<std::string>{"LAB-A1"});
+    check_all(false);
+}
+
+// A scan resumed after an id the index finds only some matches beyond.
+TEST_F(DirectoryIndex, AScanResumesAfterAnyId) {
+    for (int i = 0; i < 30; ++i) advertise(numbered(i % 2 ? "ODD-" : "EVEN-", i));
+    for (const char *pattern : {"ODD-*", "EVEN-001?", "ODD-0013", "*-0013"}) {
+        SCOPED_TRACE(pattern);
+        for (std::int32_t after = -1; after <= last_id_ + 1; ++after) {
+            const DirectoryEntry *entry = store_.next_matching(after, pattern, kAnyServiceType);
+            std::int32_t expected = 0;
+            for (std::int32_t id = std::max(after + 1, 1); id <= last_id_ && !expected; ++id)
+                if (name_matches(pattern, store_.find(id)->name)) expected = id;
+            EXPECT_EQ(entry ? entry->id : 0, expected) << after;
+        }
+    }
 }
 
 TEST(DirectoryLog, DropsWhatABlockedOutputCannotTakeAndSaysHowMuch) {

@@ -110,6 +110,8 @@ std::string daemon_usage(const char *program) {
            "  --no-broadcast    hear advertisements sent to ADDRESS only, not those broadcast\n"
            "                    to 127.255.255.255 and 255.255.255.255\n"
            "  --help            show this text\n"
+           "A name belongs to the address it is first heard from until it expires or that\n"
+           "address withdraws it: the same name from another address is refused (and logged).\n"
            "A withdrawal counts only when it comes from the address it names.\n"
            "Clients find the daemon through TQ_DIRECTORY=ADDRESS[:PORT].\n";
 }

@@ -26,32 +26,35 @@ EntryEvent DirectoryStore::remove(std::map<std::int32_t, Slot>::iterator slot,
 std::optional<EntryEvent> DirectoryStore::advertise(std::uint16_t service_type,
                                                     const std::string &name,
                                                     const net::IpxAddress &address,
-                                                    std::uint16_t hops, Clock::time_point now) {
+                                                    std::uint16_t hops, net::Ipv4Address source,
+                                                    Clock::time_point now) {
     Key key{name, service_type};
     auto known = ids_by_key_.find(key);
-    if (hops >= net::kSapHopsWithdraw) {
-        if (known == ids_by_key_.end()) return std::nullopt;
-        auto slot = entries_.find(known->second);
-        if (slot->second.entry.address != address)
-            return EntryEvent{EntryChange::kRefusedWithdrawal,
-                              {0, service_type, name, address, hops, now}};
-        return remove(slot, EntryChange::kWithdrawn);
-    }
+    DirectoryEntry heard{0, service_type, name, address, hops, now, source};
     if (known != ids_by_key_.end()) {
-        Slot &slot = entries_.at(known->second);
-        slot.entry.address = address;
-        slot.entry.hops = hops;
-        slot.entry.last_heard = now;
-        age_order_.splice(age_order_.end(), age_order_, slot.age_position);
+        auto slot = entries_.find(known->second);
+        const net::Ipv4Address holder = slot->second.entry.holder;
+        if (holder != source) {
+            return EntryEvent{hops >= net::kSapHopsWithdraw ? EntryChange::kRefusedWithdrawal
+                                                            : EntryChange::kRefusedConflict,
+                              std::move(heard), holder};
+        }
+        if (hops >= net::kSapHopsWithdraw) return remove(slot, EntryChange::kWithdrawn);
+        DirectoryEntry &entry = slot->second.entry;
+        entry.address = address;
+        entry.hops = hops;
+        entry.last_heard = now;
+        age_order_.splice(age_order_.end(), age_order_, slot->second.age_position);
         return std::nullopt;
     }
+    if (hops >= net::kSapHopsWithdraw) return std::nullopt;
     if (entries_.size() >= capacity_)
-        return EntryEvent{EntryChange::kRefusedFull, {0, service_type, name, address, hops, now}};
-    DirectoryEntry entry{next_id_++, service_type, name, address, hops, now};
-    ids_by_key_.emplace(std::move(key), entry.id);
-    auto age_position = age_order_.insert(age_order_.end(), entry.id);
-    entries_.emplace(entry.id, Slot{entry, age_position});
-    return EntryEvent{EntryChange::kAdded, std::move(entry)};
+        return EntryEvent{EntryChange::kRefusedFull, std::move(heard), std::nullopt};
+    heard.id = next_id_++;
+    ids_by_key_.emplace(std::move(key), heard.id);
+    auto age_position = age_order_.insert(age_order_.end(), heard.id);
+    entries_.emplace(heard.id, Slot{heard, age_position});
+    return EntryEvent{EntryChange::kAdded, std::move(heard), std::nullopt};
 }
 
 std::vector<EntryEvent> DirectoryStore::expire(Clock::time_point now) {
@@ -71,12 +74,31 @@ std::optional<Clock::time_point> DirectoryStore::next_expiry() const {
 
 const DirectoryEntry *DirectoryStore::next_matching(std::int32_t after_id, std::string_view pattern,
                                                     std::uint16_t service_type) const {
-    for (auto it = entries_.upper_bound(after_id); it != entries_.end(); ++it) {
-        const DirectoryEntry &entry = it->second.entry;
+    // Two walks in step: along the ids, where the first match is the answer, and along the
+    // names with the pattern's literal beginning (every match has it), where the answer is
+    // the lowest matching id once the names with that beginning run out. Whichever ends
+    // first decides, so a lock by name costs the few names that share its beginning, and a
+    // scan over many matches still steps from one to the next.
+    const std::string beginning = literal_beginning(pattern);
+    auto by_id = entries_.upper_bound(after_id);
+    auto by_name = ids_by_key_.lower_bound(Key{beginning, 0});
+    const bool names_walk = !beginning.empty();
+    std::int32_t best = 0;  // 0: no match among the names walked
+    for (;;) {
+        if (by_id == entries_.end()) return nullptr;
+        const DirectoryEntry &entry = by_id->second.entry;
         if (type_matches(service_type, entry.service_type) && name_matches(pattern, entry.name))
             return &entry;
+        ++by_id;
+        if (!names_walk) continue;
+        if (by_name == ids_by_key_.end() || !by_name->first.first.starts_with(beginning))
+            return best != 0 ? &entries_.at(best).entry : nullptr;
+        const auto &[key, id] = *by_name;
+        if (id > after_id && (best == 0 || id < best) && type_matches(service_type, key.second) &&
+            name_matches(pattern, key.first))
+            best = id;
+        ++by_name;
     }
-    return nullptr;
 }
 
 const DirectoryEntry *DirectoryStore::find(std::string_view name,

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "text/dbcs.h"
+#include "text/text_state.h"
 #include "text/wildcard.h"
 
 namespace tq::directory {
@@ -44,6 +46,28 @@ bool name_matches(std::string_view pattern, std::string_view name) {
     *std::copy(name.begin(), name.end(), text) = '\0';
     *std::copy(pattern.begin(), pattern.end(), wanted) = '\0';
     return text::match_wildcards(text, wanted).result == text::WildcardResult::kMatch;
+}
+
+std::string literal_beginning(std::string_view pattern) {
+    // Single-byte characters only; the constants are the matcher's own (localisable) ones,
+    // and letters fold as the matcher folds them in the C library's "C" character type,
+    // which every program here keeps.
+    if (text::is_double_byte_language()) return {};
+    const auto &chars = text::text_state().chars;
+    auto special = [&](char c) {
+        for (const auto *constant : {&chars.tab, &chars.slash, &chars.many_char_wildcard,
+                                     &chars.one_char_wildcard})
+            if (c == (*constant)[0]) return true;
+        return false;
+    };
+    pattern = pattern.substr(0, pattern.find('\0'));
+    std::string beginning;
+    for (char c : pattern) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte >= 0x7F || special(c)) break;
+        beginning += upper(c);
+    }
+    return beginning;
 }
 
 }  // namespace tq::directory

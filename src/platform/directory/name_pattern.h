@@ -19,4 +19,9 @@ std::optional<std::string> directory_name(std::string_view raw);
 
 bool name_matches(std::string_view pattern, std::string_view name);
 
+// The beginning every name that `pattern` matches starts with, as the directory keys names
+// (upper-case): the pattern's characters up to its first wildcard, escape character or
+// anything but printable ASCII. Empty when nothing is known of the names.
+std::string literal_beginning(std::string_view pattern);
+
 }  // namespace tq::directory
