@@ -124,8 +124,9 @@ TEST_F(ColourWindows, AWindowMovedOverAnotherShowsOnTopUntilTheOtherIsRaised) {
     EXPECT_EQ(pixel(capture_screen().image, overlap_x, overlap_y), 0xFF0000u);
 }
 
-// The caret shows, inverted over the edit's own pixels, exactly where GetCaretPos puts it,
-// and follows typing.
+// The caret shows, black over the edit's white, exactly where GetCaretPos puts it, and
+// follows typing; a capture through the edit's window DC (another process's) shows it as
+// the screen DC does, pixel for pixel.
 TEST(CaretCapture, CaretIsDrawnAtGetCaretPos) {
     PrivateDesktop desktop;
     HWND form = start_form(desktop);
@@ -146,16 +147,18 @@ TEST(CaretCapture, CaretIsDrawnAtGetCaretPos) {
         POINT origin{0, 0};
         ClientToScreen(name, &origin);
         auto screen = capture_screen().image;
-        int caret_rows = 0;
+        int caret_rows = 0, differing = 0;
         for (int y = 0; y < own.height; ++y) {
-            bool inverted = pixel(screen, origin.x + caret.x, origin.y + y) == (pixel(own, caret.x, y) ^ 0xFFFFFFu);
+            for (int x = 0; x < own.width; ++x)
+                differing += pixel(screen, origin.x + x, origin.y + y) != pixel(own, x, y);
+            bool inverted = pixel(own, caret.x, y) == 0x000000u;
             caret_rows += inverted;
-            if (y >= caret.y && y < caret.y + 14) EXPECT_TRUE(inverted) << "typed '" << typed << "', row " << y;
-            // One pixel wide: the columns beside it show the edit as it is.
-            EXPECT_EQ(pixel(screen, origin.x + caret.x + 1, origin.y + y), pixel(own, caret.x + 1, y)) << typed;
-            EXPECT_EQ(pixel(screen, origin.x + caret.x - 1, origin.y + y), pixel(own, caret.x - 1, y)) << typed;
+            if (y >= caret.y && y < caret.y + 14) {
+                EXPECT_TRUE(inverted) << "typed '" << typed << "', row " << y;
+            }
         }
         EXPECT_EQ(caret_rows, 14) << typed;
+        EXPECT_EQ(differing, 0) << "the window DC shows what the screen shows, typed '" << typed << "'";
     }
     EXPECT_GT(seen_x[1], seen_x[0]);
 }

@@ -82,6 +82,8 @@ enum class Op : uint16_t {
     CtlShutdown,
     SurfaceAttach,  // u32 top-level window, u32 generation the client has mapped
     ScreenCompose,  // i32 x, y, width, height of the area to compose, u32 whether the fd is wanted
+    CaretRect,      // -> u32 top-level window the caret shows in (0: none), i32 left, top,
+                    //    right, bottom of the caret on the screen
     MenuCreate,    // u32 pop-up -> u32 menu
     MenuDestroy,   // u32 menu
     MenuItems,     // u32 menu -> u32 pop-up, u32 count, {u32 flags, id, sub-menu, str text}...
@@ -91,6 +93,7 @@ enum class Op : uint16_t {
     MenuSetFlags,  // u32 menu, u32 position, u32 mask, u32 bits -> u32 previous flags
     MenuAttach,    // u32 window, u32 menu bar (0 takes it away)
     MenuOfWindow,  // u32 window, u32 system, u32 revert -> u32 menu
+    CtlStats,      // -> str: one "name value" line per figure of the desktop's time-outs
     // One-way frames from a client (no reply).
     SendReply = 0x100,
     HookReply,

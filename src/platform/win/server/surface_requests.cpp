@@ -103,11 +103,22 @@ struct SurfaceRequests : Request {
         }
         send(out, std::move(fds));
     }
+
+    // Where the caret shows, for reads of a window's own surface, which the overlay is not in.
+    void caret_rect_request() {
+        if (!r.done()) return bad();
+        std::optional<Rect> caret = caret_rect();
+        Rect at = caret.value_or(Rect{});
+        Writer out = ok_reply(seq);
+        out.u32(caret ? d.top_level_of(d.caret_.window) : 0).i32(at.left).i32(at.top).i32(at.right).i32(at.bottom);
+        send(out);
+    }
 };
 
 void add_surface_requests(RequestTable& table) {
     table.add(Op::SurfaceAttach, [](Request& q) { SurfaceRequests{q}.surface_attach(); });
     table.add(Op::ScreenCompose, [](Request& q) { SurfaceRequests{q}.screen_compose(); });
+    table.add(Op::CaretRect, [](Request& q) { SurfaceRequests{q}.caret_rect_request(); });
 }
 
 }  // namespace w32::server

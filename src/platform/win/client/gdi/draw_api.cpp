@@ -317,15 +317,29 @@ BOOL BitBlt(HDC dc, int x, int y, int width, int height, HDC source, int sx, int
     PixelView sv = target_view(g, *s);
     if (!dv.valid() || !sv.valid()) return FALSE;
     Rect target_rect = to_target(*d, to);
+    int dx = target_rect.left - from.left, dy = target_rect.top - from.top;
+    // A window's pixels read into a bitmap show the caret, as the screen does; never copied
+    // back onto a surface, where it would stay once the caret moved.
+    std::optional<Rect> caret;
+    if (d->target == Target::Memory) caret = caret_on_surface(*s);
     if (rop == SRCCOPY) {
-        for (const Rect& c : d->clip) w32::copy_pixels(dv, target_rect.left, target_rect.top, sv, from, w32::intersect(c, target_rect));
+        for (const Rect& c : d->clip) {
+            Rect area = w32::intersect(c, target_rect);
+            w32::copy_pixels(dv, target_rect.left, target_rect.top, sv, from, area);
+            if (caret)
+                dv.invert(w32::intersect(w32::intersect(area, w32::offset(w32::intersect(*caret, w32::intersect(from, sv.bounds())), dx, dy)),
+                                         dv.bounds()));
+        }
         return TRUE;
     }
-    int dx = target_rect.left - from.left, dy = target_rect.top - from.top;
     for (const Rect& c : d->clip) {
         Rect a = w32::intersect(w32::intersect(w32::intersect(target_rect, c), dv.bounds()), w32::offset(sv.bounds(), dx, dy));
         for (int ty = a.top; ty < a.bottom; ++ty)
-            for (int tx = a.left; tx < a.right; ++tx) dv.row(ty)[tx] = mix_source(dv.row(ty)[tx], sv.row(ty - dy)[tx - dx], rop);
+            for (int tx = a.left; tx < a.right; ++tx) {
+                Pixel source = sv.row(ty - dy)[tx - dx];
+                if (caret && caret->contains(tx - dx, ty - dy)) source ^= 0x00FFFFFF;
+                dv.row(ty)[tx] = mix_source(dv.row(ty)[tx], source, rop);
+            }
     }
     return TRUE;
 }

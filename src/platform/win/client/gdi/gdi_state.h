@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <variant>
 #include <vector>
@@ -70,6 +71,8 @@ struct Dc {
     HWND hwnd = nullptr;
     std::shared_ptr<MappedPixels> pixels;  // window surface or composite
     int origin_x = 0, origin_y = 0;        // where logical (0, 0) lies on the target
+    HWND surface_window = nullptr;         // a window DC's top-level window, whose surface it is
+    POINT surface_origin{};                // that surface's top-left corner on the screen
     std::vector<Rect> visible;             // target pixels the DC may change
     std::vector<Rect> clip;                // visible less what the application clipped away
     HGDIOBJ pen = nullptr, brush = nullptr, font = nullptr, bitmap = nullptr, palette = nullptr;
@@ -136,6 +139,10 @@ HDC open_window_dc(HWND hwnd, bool whole_window);
 HDC open_screen_dc();
 // Unmaps the surface of a top-level window that is gone (DCs still using it keep it).
 void forget_surface(HWND hwnd);
+// Where the caret shows on a window DC's surface, in surface pixels, if it shows there. The
+// desktop draws the caret over the composed screen only, so reads of a window's surface
+// into a bitmap add it themselves, as a capture of the screen would show it.
+std::optional<Rect> caret_on_surface(const Dc& dc);
 // Composes `area` (screen pixels) and returns the composite; nullptr when unavailable.
 std::shared_ptr<MappedPixels> composed_screen(const Rect& area);
 // Default selections of a fresh DC.

@@ -105,6 +105,8 @@ HDC open_window_dc(HWND hwnd, bool whole_window) {
     dc->target = Target::Window;
     dc->hwnd = hwnd;
     dc->pixels = attached->pixels;
+    dc->surface_window = top;
+    dc->surface_origin = attached->top_left;
     int dx = -attached->top_left.x, dy = -attached->top_left.y;
     dc->origin_x = area.left + dx;
     dc->origin_y = area.top + dy;
@@ -119,6 +121,18 @@ void forget_surface(HWND hwnd) {
     Gdi& g = gdi();
     std::lock_guard guard(g.lock);
     cache().surfaces.erase(from_hwnd(hwnd));
+}
+
+std::optional<Rect> caret_on_surface(const Dc& dc) {
+    if (dc.target != Target::Window || !dc.surface_window) return std::nullopt;
+    wire::Writer w(wire::Op::CaretRect);
+    Answer a = request(w);
+    if (!a.ok()) return std::nullopt;
+    auto r = a.reader();
+    HWND top = to_hwnd(r.u32());
+    Rect at{r.i32(), r.i32(), r.i32(), r.i32()};
+    if (!r.ok() || top != dc.surface_window || at.empty()) return std::nullopt;
+    return offset(at, -dc.surface_origin.x, -dc.surface_origin.y);
 }
 
 std::shared_ptr<MappedPixels> composed_screen(const Rect& area) {
