@@ -46,6 +46,8 @@ struct PlaybackState {
     MousePlayer mouse;
     std::atomic<bool> finished{true};
     std::atomic<HHOOK> hook{nullptr};
+    std::atomic<bool> cancelled{false};    // the desktop took the hook away (WM_CANCELJOURNAL)
+    std::atomic<DWORD> last_call_tick{0};  // when the desktop last called the hook
 };
 
 struct LibraryState {

@@ -31,7 +31,7 @@ short mouse_operation(short operation, POINT at) {
     MousePlayer& player = library().playback.mouse;
     if (!player.start_operation(operation, at.x, at.y))
         return fail_with_report(1105, "Invalid Mouse Operation");
-    play_mouse();
+    if (play_mouse() != 0) return -1;
     // The next click must never count as the second half of a double click.
     const DWORD start = GetTickCount();
     const DWORD double_click = GetDoubleClickTime();
@@ -43,8 +43,7 @@ short drag(short button, POINT from, POINT to) {
     MousePlayer& player = library().playback.mouse;
     if (!player.start_drag(button, from.x, from.y, to.x, to.y))
         return fail_with_report(1104, "Invalid mouse button");
-    play_mouse();
-    return 0;
+    return play_mouse();
 }
 
 }  // namespace

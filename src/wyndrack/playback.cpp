@@ -3,20 +3,32 @@
 #include "wyndrack.h"
 #include "wyndrack/library_state.h"
 #include "wyndrack/module_handle.h"
+#include "wyndrack/reporting.h"
 
 namespace wr {
 namespace {
 
 PlaybackState& state() { return library().playback; }
 
+// The longest the desktop may leave a running playback's hook uncalled. It calls the hook
+// at least once per event it routes, and an event waits at most a few of its own bounded
+// waits, so a longer silence means the desktop no longer plays it.
+constexpr DWORD kPlaybackSilenceMs = 30000;
+
+void note_hook_called() { state().last_call_tick = GetTickCount(); }
+
 // Installs `hook` and yields until it reports the end; a hook that cannot be installed
-// ends the process after the report.
-void play_with(HOOKPROC hook, const char* failure_format, bool with_code) {
+// ends the process after the report. The wait is bounded: it ends when the desktop takes
+// the hook away (WM_CANCELJOURNAL), goes, or stops calling the hook.
+short play_with(HOOKPROC hook, const char* failure_format, bool with_code) {
     PlaybackState& pb = state();
+    pb.cancelled = false;
     pb.finished = false;
+    note_hook_called();
     HHOOK installed = SetWindowsHookEx(WH_JOURNALPLAYBACK, hook, library_module(), 0);
     if (!installed) {
         pb.finished = true;
+        if (desktop_lost()) return end_on_lost_desktop();
         if (with_code)
             gLogError(failure_format, static_cast<int>(GetLastError()));
         else
@@ -24,7 +36,24 @@ void play_with(HOOKPROC hook, const char* failure_format, bool with_code) {
         ExitProcess(1);
     }
     pb.hook = installed;
-    while (!pb.finished) grSwitchProcess();
+    while (!pb.finished) {
+        grSwitchProcess();
+        if (desktop_lost()) {
+            pb.hook = nullptr;
+            pb.finished = true;
+            return end_on_lost_desktop();
+        }
+        if (!pb.finished && GetTickCount() - pb.last_call_tick > kPlaybackSilenceMs) {
+            if (HHOOK left = pb.hook.exchange(nullptr)) UnhookWindowsHookEx(left);
+            pb.cancelled = true;
+            pb.finished = true;
+        }
+    }
+    if (!pb.cancelled) return 0;
+    // As a hook that cannot be installed: reported, and the test ends (with its finish line).
+    gLogError("Journal playback was cancelled before its last event: the desktop took the hook away");
+    grMasterQuit(1);
+    return -1;
 }
 
 // The codes both playback hooks answer alike: modal-state changes are acknowledged, anything
@@ -42,21 +71,25 @@ void end_playback() {
 
 }  // namespace
 
-void play_keys() {
+short play_keys() {
     PlaybackState& pb = state();
-    if (pb.keys.size() == 0) return;
+    if (pb.keys.size() == 0) return 0;
     pb.key_index = 0;
-    play_with(JournalPlaybackHook, "Unable to set Journal Playback Hook: %d", true);
+    short result = play_with(JournalPlaybackHook, "Unable to set Journal Playback Hook: %d", true);
     pb.keys.clear();
+    return result;
 }
 
-void play_mouse() {
-    play_with(JournalMouseHook, "Unable to set Journal Mouse Hook", false);
+short play_mouse() {
+    return play_with(JournalMouseHook, "Unable to set Journal Mouse Hook", false);
 }
 
 void playback_cancelled() {
     PlaybackState& pb = state();
+    // One that comes when no playback runs (the record hook cancelled) ends nothing.
+    if (pb.finished) return;
     pb.hook = nullptr;
+    pb.cancelled = true;
     pb.finished = true;
 }
 
@@ -68,6 +101,7 @@ extern "C" {
 
 LRESULT JournalPlaybackHook(int code, WPARAM wParam, LPARAM lParam) {
     PlaybackState& pb = state();
+    if (code == HC_GETNEXT || code == HC_SKIP) note_hook_called();
     switch (code) {
     case HC_GETNEXT: {
         const long index = pb.key_index;
@@ -98,6 +132,7 @@ LRESULT JournalPlaybackHook(int code, WPARAM wParam, LPARAM lParam) {
 
 LRESULT JournalMouseHook(int code, WPARAM wParam, LPARAM lParam) {
     PlaybackState& pb = state();
+    if (code == HC_GETNEXT || code == HC_SKIP) note_hook_called();
     switch (code) {
     case HC_GETNEXT: {
         if (!lParam) return 0;

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include <w32/desktop_link.h>
+
 #include "wyndrack.h"
 #include "wyndrack/library_state.h"
 #include "wyndrack/report_file.h"
@@ -85,7 +87,27 @@ void fatal_text(std::string_view view) {
     if (!lib.remote && lib.reports.error_mode == 1) grMasterQuit(1);
 }
 
+bool desktop_lost() { return w32_desktop_lost() != 0; }
+
+short end_on_lost_desktop() {
+    LibraryState& lib = library();
+    // Quitting makes calls of its own that find no desktop; it is told once.
+    if (lib.quitting) return -1;
+    const std::string text = "The desktop was lost: the test cannot go on";
+    if (!lib.reports.error_file.empty())
+        append_error_line(text);
+    else
+        std::fprintf(stderr, "%s\n", text.c_str());
+    grMasterQuit(1);
+    return -1;
+}
+
 short fail_with_error(short error_number) {
+    // A failure that only follows from the desktop's loss is reported as that loss.
+    if (desktop_lost()) {
+        library().reports.error_number = error_number;
+        return end_on_lost_desktop();
+    }
     library().reports.error_number = error_number;
     if (library().reports.error_mode == 1) grMasterQuit(1);
     return -1;
@@ -98,6 +120,7 @@ short fail_with_report(short error_number, const char* format, ...) {
     va_end(args);
     // The number is there before the report can end the test.
     library().reports.error_number = error_number;
+    if (desktop_lost()) return end_on_lost_desktop();
     fatal_text(text);
     return fail_with_error(error_number);
 }

@@ -23,6 +23,13 @@ short fail_with_error(short error_number);
 short fail_with_report(short error_number, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
 
+// The desktop went away under the test: says so on the error path (the error file, else
+// the error output: no box can be shown without a desktop) and ends the test as failed.
+// Returns -1 where the test goes on (remote mode).
+short end_on_lost_desktop();
+// Whether the calling thread's desktop has gone.
+bool desktop_lost();
+
 // A text argument of a report: NULL is printed as "(null)".
 inline const char* printable(const char* text) { return text ? text : "(null)"; }
 

@@ -55,8 +55,7 @@ short type_formatted(const char* window_text_wanted, const char* format, va_list
         if (QueueStatus s = queue_code(queue, code, 0); s != QueueStatus::ok)
             return fail_queue(s, code);
     }
-    play_keys();
-    return 0;
+    return play_keys();
 }
 
 }  // namespace
@@ -86,8 +85,7 @@ short grShiftTypeInt(const char* window_text_wanted, short shift_state, short co
     queue.clear();
     if (QueueStatus s = queue_shifted_code(queue, code, shift_state); s != QueueStatus::ok)
         return fail_queue(s, code);
-    play_keys();
-    return 0;
+    return play_keys();
 }
 
 short grTypeInt(const char* window_text_wanted, short code) {

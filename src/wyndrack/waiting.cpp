@@ -4,6 +4,7 @@
 #include "wyndrack.h"
 #include "wyndrack/library_state.h"
 #include "wyndrack/playback.h"
+#include "wyndrack/reporting.h"
 
 namespace {
 
@@ -28,6 +29,11 @@ void grSleep(DWORD ms) {
     MSG msg{};
     for (;;) {
         if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            // Without a desktop nothing the test waits for can come.
+            if (wr::desktop_lost()) {
+                wr::end_on_lost_desktop();
+                return;
+            }
             Sleep(kIdleSleepMs);
             if (GetTickCount() - start > ms) return;
             continue;

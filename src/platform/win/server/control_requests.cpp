@@ -1,6 +1,8 @@
 // Requests of the control tools and tests: the tree, the message boxes shown, shutdown.
 #include "platform/win/server/request.h"
 
+#include "platform/win/server/input.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -46,6 +48,25 @@ struct ControlRequests : Request {
         send(out);
     }
 
+    void ctl_stats() {
+        if (!r.done()) return bad();
+        const TimeoutCounts& t = d.timeouts_;
+        std::string text;
+        auto line = [&](const char* name, uint64_t value) {
+            text += std::string(name) + " " + std::to_string(value) + "\n";
+        };
+        line("input-not-taken", t.input_not_taken);
+        line("hook-calls-unanswered", t.hook_calls_unanswered);
+        line("playback-hooks-dropped", t.playback_hooks_dropped);
+        line("late-hook-answers", t.late_hook_answers);
+        line("sends-unanswered", t.sends_unanswered);
+        line("threads-marked-hung", t.threads_marked_hung);
+        line("playback-hook-installed", d.input_->playing() ? 1 : 0);
+        Writer out = ok_reply(seq);
+        out.str(text);
+        send(out);
+    }
+
     // Answered once the desktop is idle, or with TimedOut after the time given.
     void wait_idle() {
         uint32_t timeout = r.u32();
@@ -76,6 +97,7 @@ void add_control_requests(RequestTable& table) {
     table.add(Op::CtlTree, [](Request& q) { ControlRequests{q}.ctl_tree(); });
     table.add(Op::CtlMessageBoxes, [](Request& q) { ControlRequests{q}.ctl_message_boxes(); });
     table.add(Op::CtlWaitIdle, [](Request& q) { ControlRequests{q}.wait_idle(); });
+    table.add(Op::CtlStats, [](Request& q) { ControlRequests{q}.ctl_stats(); });
     table.add(Op::CtlShutdown, [](Request& q) { ControlRequests{q}.shut_down(); });
 }
 

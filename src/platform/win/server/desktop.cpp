@@ -83,6 +83,11 @@ void Desktop::log(const std::string& line) {
     }
 }
 
+void Desktop::log_timeout(uint64_t& counter, const std::string& line) {
+    ++counter;
+    log(line + " (" + std::to_string(counter) + " so far)");
+}
+
 bool Desktop::listen() {
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;

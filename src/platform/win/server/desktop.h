@@ -70,7 +70,8 @@ struct Connection {
     Hwnd active = 0;
     Hwnd focus = 0;
     bool input_outstanding = false;
-    bool unresponsive = false;  // missed a desktop send's time-out; cleared by any frame
+    bool unresponsive = false;  // missed a desktop send's time-out; cleared when it answers
+    uint32_t sends_waited = 0;  // its own sends to other threads whose results it waits for
     std::vector<std::pair<std::string, uint32_t>> sections;  // names this connection holds
     uint32_t posted_queued = 0;  // posted messages sent to it and not yet reported taken
     uint32_t frames_out = 0;     // frames other than replies sent to it
@@ -94,6 +95,17 @@ enum class Stack { Top, Bottom, After };
 struct Destroyed {
     std::vector<Hwnd> all;
     std::map<ConnId, std::vector<Hwnd>> by_thread;
+};
+
+// Every wait of the desktop that ran out, counted (w32ctl stats prints them), so that a
+// delay one of them caused can be told from slowness.
+struct TimeoutCounts {
+    uint64_t input_not_taken = 0;      // an event's taker did not come back for the next one
+    uint64_t hook_calls_unanswered = 0;  // a journal hook did not answer a call in time
+    uint64_t playback_hooks_dropped = 0;
+    uint64_t late_hook_answers = 0;    // answers to calls already given up
+    uint64_t sends_unanswered = 0;     // the desktop's own sends (focus, activation)
+    uint64_t threads_marked_hung = 0;
 };
 
 struct PendingSend {
@@ -245,6 +257,8 @@ class Desktop {
                      bool played);
     void input_consumed(ConnId conn);
     void log(const std::string& line);
+    // Counts a time-out and logs it with the count so far.
+    void log_timeout(uint64_t& counter, const std::string& line);
     void check_idle();
     void poll_idle();
     Box client_box(const Window& w);  // screen coordinates
@@ -293,6 +307,7 @@ class Desktop {
         bool has_text = false;
     } clipboard_;
     std::vector<std::pair<ConnId, uint32_t>> idle_waiters_;
+    TimeoutCounts timeouts_;
     bool shutting_down_ = false;
 };
 

@@ -117,7 +117,13 @@ bool InputSystem::handle(Op op, RequestContext& ctx) {
         ev.hwnd = r.u32();
         if (!r.done()) return true;
         auto it = hook_calls_.find(call);
-        if (it == hook_calls_.end() || it->second.conn != ctx.conn) return true;
+        if (it == hook_calls_.end()) {
+            if (call < next_call_)
+                d.log_timeout(d.timeouts_.late_hook_answers,
+                              "journal hook call " + std::to_string(call) + " answered after it was given up");
+            return true;
+        }
+        if (it->second.conn != ctx.conn) return true;
         PendingHook p = std::move(it->second);
         hook_calls_.erase(it);
         d.loop_.cancel(p.timer);
@@ -183,12 +189,19 @@ void InputSystem::enqueue(const HardwareEvent& e) {
 }
 
 void InputSystem::cancel_journals() {
+    remove_journals([](const Hook& h) { return h.type == WH_JOURNALPLAYBACK || h.type == WH_JOURNALRECORD; });
+}
+
+// The owners of journal hooks the desktop takes away are told, as Win32 tells them: a
+// WM_CANCELJOURNAL without a window, posted to the threads of the installing process.
+void InputSystem::remove_journals(const std::function<bool(const Hook&)>& which) {
     std::vector<int32_t> owners;
     std::erase_if(d.hooks_, [&](const Hook& h) {
-        bool journal = h.type == WH_JOURNALPLAYBACK || h.type == WH_JOURNALRECORD;
-        if (journal) owners.push_back(h.pid);
-        return journal;
+        bool taken = which(h);
+        if (taken) owners.push_back(h.pid);
+        return taken;
     });
+    if (owners.empty()) return;
     d.bump_hook_generation();
     for (auto& [id, c] : d.connections_)
         if (c->role == wire::Role::Thread && std::find(owners.begin(), owners.end(), c->pid) != owners.end())
@@ -224,10 +237,10 @@ void InputSystem::next_played() {
     uint32_t id = pb->id;
     call_hook(id, HC_GETNEXT, {}, [this, id](bool answered, int64_t delay, JournalEvent ev) {
         if (!answered) {
-            // A playback hook that stops answering is taken away, and the desktop goes on.
-            std::erase_if(d.hooks_, [id](const Hook& h) { return h.id == id; });
-            d.bump_hook_generation();
-            d.log("playback hook did not answer; removed");
+            // A playback hook that stops answering is taken away, its owner told, and the
+            // desktop goes on.
+            remove_journals([id](const Hook& h) { return h.id == id; });
+            d.log_timeout(d.timeouts_.playback_hooks_dropped, "playback hook did not answer; removed");
             busy_ = false;
             continue_later();
             return;
@@ -309,9 +322,13 @@ void InputSystem::call_hook(uint32_t hook_id, int code, const JournalEvent& even
         if (h.id == hook_id) owner = h.owner;
     if (!owner || !d.connection(owner)) return done(false, 0, {});
     uint32_t call = next_call_++;
-    TimerId timer = d.loop_.after(kHookTimeout, [this, call] {
+    TimerId timer = d.loop_.after(kHookTimeout, [this, call, hook_id, code] {
         auto it = hook_calls_.find(call);
         if (it == hook_calls_.end()) return;
+        d.log_timeout(d.timeouts_.hook_calls_unanswered,
+                      "journal hook " + std::to_string(hook_id) + " did not answer call " + std::to_string(call) +
+                          " (code " + std::to_string(code) + ") within " + std::to_string(kHookTimeout.count()) +
+                          " ms");
         HookDone late = std::move(it->second.done);
         hook_calls_.erase(it);
         late(false, 0, {});
@@ -497,11 +514,19 @@ void InputSystem::deliver(Hwnd target, uint32_t msg, uint64_t wp, int64_t lp, ui
     f.bytes(std::span<const uint8_t>(d.key_state_, 256));
     awaiting_ = w->thread;
     on_consumed_ = std::move(done);
-    consume_timer_ = d.loop_.after(kConsumeTimeout, [this] {
+    consume_timer_ = d.loop_.after(kConsumeTimeout, [this, msg, target] {
         consume_timer_ = 0;
+        Connection* c = d.connection(awaiting_);
+        d.log_timeout(d.timeouts_.input_not_taken,
+                      "input " + std::to_string(msg) + " for window " + std::to_string(target) + " was not taken by thread " +
+                          (c ? std::to_string(c->pid) + "/" + std::to_string(c->tid) : std::string("(gone)")) +
+                          " within " + std::to_string(kConsumeTimeout.count()) + " ms");
         consumed(awaiting_);
     });
     d.send_to(w->thread, f);
+    // A thread blocked in a send takes the event when its send returns; the desktop does not
+    // wait for that.
+    if (Connection* c = d.connection(w->thread); c && c->sends_waited > 0) consumed(w->thread);
 }
 
 void InputSystem::consumed(ConnId conn) {

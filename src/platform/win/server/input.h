@@ -30,9 +30,12 @@ struct InputSystem {
     void playback_started();
     void playback_ended();
     void connection_dropped(ConnId conn);
+    // The thread began waiting for a send's result.
+    void taker_blocked(ConnId conn) { consumed(conn); }
     void window_destroyed(Hwnd h);
     // Nothing queued, nothing being delivered, no hook call outstanding.
     bool idle() const;
+    bool playing() const { return playback_hook() != nullptr; }
 
   private:
     using HookDone = std::function<void(bool answered, int64_t result, JournalEvent event)>;
@@ -53,6 +56,7 @@ struct InputSystem {
     JournalEvent journal_event(const HardwareEvent& e);
     const Hook* playback_hook() const;
     void cancel_journals();
+    void remove_journals(const std::function<bool(const Hook&)>& which);
     void switch_task(std::function<void()> then);
 
     Desktop& d;

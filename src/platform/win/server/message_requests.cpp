@@ -1,6 +1,8 @@
 // Requests that carry messages between threads: the greeting, posts, sends and their answers, and what a thread says about its queue.
 #include "platform/win/server/request.h"
 
+#include "platform/win/server/input.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -68,6 +70,10 @@ struct MessageRequests : Request {
                 dd->finish_send(id, Status::TimedOut, 0, {});
             });
         d.sends_.emplace(id, std::move(p));
+        // Blocked in the send, it takes no input until the result is back: the event it
+        // took last is done with, and later ones wait in its queue, not in the desktop's.
+        c.sends_waited++;
+        d.input_->taker_blocked(conn);
         Writer f(Op::Sent);
         f.u32(id).u32(h).u32(msg).u64(wp).i64(lp).u32(0).bytes(blob);
         d.send_to(w->thread, f);

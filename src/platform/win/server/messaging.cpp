@@ -49,8 +49,12 @@ void Desktop::send_message(Hwnd target, uint32_t msg, uint64_t wp, int64_t lp,
     p.done = std::move(done);
     ConnId thread = w->thread;
     p.timer = loop_.after(kServerSendTimeout, [this, id, thread] {
-        if (Connection* c = connection(thread)) c->unresponsive = true;
-        log("a thread did not answer the desktop in time; it counts as hung until it answers");
+        Connection* c = connection(thread);
+        log_timeout(timeouts_.sends_unanswered,
+                    "a thread did not answer the desktop in time; it counts as hung until it answers (thread " +
+                        (c ? std::to_string(c->pid) + "/" + std::to_string(c->tid) : std::string("gone")) + ")");
+        if (c && !c->unresponsive) ++timeouts_.threads_marked_hung;
+        if (c) c->unresponsive = true;
         finish_send(id, wire::Status::TimedOut, 0, {});
     });
     sends_.emplace(id, std::move(p));
@@ -75,6 +79,7 @@ void Desktop::finish_send(uint32_t send_id, wire::Status status, int64_t result,
     sends_.erase(it);
     if (p.timer) loop_.cancel(p.timer);
     if (p.origin) {
+        if (Connection* origin = connection(p.origin); origin && origin->sends_waited > 0) origin->sends_waited--;
         wire::Writer w(wire::Op::Reply, 0, p.origin_seq);
         w.u32(static_cast<uint32_t>(status)).i64(result).bytes(blob);
         send_to(p.origin, w);

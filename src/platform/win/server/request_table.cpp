@@ -40,14 +40,18 @@ void Desktop::handle_frame(ConnId conn, wire::Datagram& datagram) {
     if (!c) return;
     wire::Header h;
     if (!wire::parse_header(datagram.bytes, h)) return count_bad_frame(conn);
-    c->unresponsive = false;
+    auto op = static_cast<wire::Op>(h.op);
+    // A thread counted as hung is believed again once it answers a send or comes back to its
+    // queue; requests it makes meanwhile (its startup, its own work) do not show that.
+    if (op == wire::Op::SendReply || op == wire::Op::Waiting || op == wire::Op::InputDone ||
+        op == wire::Op::PostedTaken)
+        c->unresponsive = false;
     c->waiting = false;
     bool resumes_waiting = std::exchange(c->answer_resumes_waiting, false);
     // Descriptors are never expected from a client.
     datagram.fds.clear();
     wire::Reader r(std::span<const uint8_t>(datagram.bytes).subspan(wire::kHeaderSize));
     Request q{*this, conn, *c, h.seq, r};
-    auto op = static_cast<wire::Op>(h.op);
     if (!c->greeted && op != wire::Op::Hello) return q.bad();
     RequestHandler handler = requests_->find(op);
     if (!handler) return q.status(wire::Status::Unknown);

@@ -43,6 +43,8 @@ void usage(FILE* out) {
         "                             style, id, pid, tid\n"
         "  msgboxes                   message boxes shown: pid, caption, text (tab-separated)\n"
         "  wait-idle [--timeout MS]   until every application waits for input (default 5000)\n"
+        "  stats                      the desktop's waits that ran out, counted since it\n"
+        "                             started (name and count, one a line)\n"
         "  shutdown                   end the desktop and its applications\n"
         "  key NAME...                press and release keys: Enter, Tab, Esc, F5, PgDn, Num7,\n"
         "                             a, 7, ...; combinations such as Alt+Tab or Ctrl+Shift+Z\n"
@@ -166,7 +168,8 @@ int run(const std::string& command, const std::vector<std::string>& args, const 
     if ((settings.timeout_ms && !takes_timeout) || ((settings.button || settings.twice) && !takes_button) ||
         (settings.window && command != "png"))
         return fail(kUsage, "option not valid for '" + command + "' (see --help)");
-    if (command == "tree" || command == "msgboxes" || command == "wait-idle" || command == "shutdown") {
+    if (command == "tree" || command == "msgboxes" || command == "wait-idle" || command == "shutdown" ||
+        command == "stats") {
         if (!expect_args(0, 0)) return fail(kUsage, "'" + command + "' takes no arguments");
     } else if (command == "key") {
         if (args.empty()) return fail(kUsage, "'key' wants at least one key name");
@@ -202,6 +205,7 @@ int run(const std::string& command, const std::vector<std::string>& args, const 
     Session session{std::move(*link)};
     if (command == "tree") return print_text(session, wire::Op::CtlTree);
     if (command == "msgboxes") return print_text(session, wire::Op::CtlMessageBoxes);
+    if (command == "stats") return print_text(session, wire::Op::CtlStats);
     if (command == "wait-idle") return wait_idle(session, settings.timeout_ms.value_or(5000));
     if (command == "shutdown") return shutdown(session);
     if (command == "click") return send_steps(session, steps);

@@ -2,6 +2,8 @@
 #include "platform/win/client/core/link.h"
 
 #include "platform/win/client/core/messaging.h"
+
+#include <w32/desktop_link.h>
 #include "platform/win/proto/desktop_path.h"
 
 #include <algorithm>
@@ -54,15 +56,25 @@ void Link::report_taken(bool unless_few) {
 }
 
 void Link::announce_waiting() {
+    if (!thread_state().waiting_for_messages) return;
+    say_waiting();
+}
+
+void Link::announce_idle() {
+    // Only a thread's own link speaks for its queues; the hook thread has none that matter.
+    if (role_ != wire::Role::Thread || quiet_depth_ > 0) return;
+    say_waiting();
+}
+
+void Link::say_waiting() {
     auto& ts = thread_state();
-    if (!ts.waiting_for_messages || !ts.posted.empty() || !ts.input.empty() || !kept_sent_.empty())
-        return;
-    if (announced_ == frames_seen_) return;
+    if (!ts.posted.empty() || !ts.input.empty() || !kept_sent_.empty()) return;
+    if (announced_ == std::make_pair(frames_seen_, frames_sent_)) return;
     report_taken(false);
     wire::Writer w(wire::Op::Waiting);
     w.u32(frames_seen_);
     post(w);
-    announced_ = frames_seen_;
+    announced_ = std::make_pair(frames_seen_, frames_sent_);
 }
 
 Answer Link::call(wire::Writer& request, Wait wait) {
@@ -178,13 +190,19 @@ void Link::take(wire::Datagram& d) {
             q.msg.pt.y = r.i32();
             q.key_state = r.bytes(256);
             q.input = true;
-            if (r.ok()) thread_state().input.push_back(std::move(q));
+            if (r.ok()) {
+                thread_state().input.push_back(std::move(q));
+                thread_state().arrivals++;
+            }
         } else {
             q.msg.pt.x = r.i32();
             q.msg.pt.y = r.i32();
             q.msg.time = static_cast<DWORD>(now_ms());
             q.from_desktop = true;
-            if (r.ok()) thread_state().posted.push_back(std::move(q));
+            if (r.ok()) {
+                thread_state().posted.push_back(std::move(q));
+                thread_state().arrivals++;
+            }
         }
         return;
     }
@@ -342,4 +360,11 @@ std::optional<WindowFacts> window_facts(HWND h) {
 
 extern "C" __attribute__((visibility("default"))) int w32_connect_desktop(void) {
     return w32::client::link() ? 0 : 1;
+}
+
+extern "C" __attribute__((visibility("default"))) int w32_desktop_lost(void) {
+    auto& ts = w32::client::thread_state();
+    if (!ts.link) return 0;
+    ts.link->drain();
+    return ts.link->alive() ? 0 : 1;
 }

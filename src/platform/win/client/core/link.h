@@ -44,6 +44,8 @@ class Link {
     void serve_kept();
     // Tells the desktop how many posted messages the thread took since it last said.
     void report_taken(bool unless_few);
+    // Tells the desktop the thread found its queues empty (a PeekMessage that took nothing).
+    void announce_idle();
     int socket() const { return socket_.get(); }
     bool alive() const { return alive_; }
 
@@ -56,13 +58,16 @@ class Link {
     void serve_windows_gone(wire::Datagram& d);
     // Tells the desktop the thread waits with empty queues, once per change of what it saw.
     void announce_waiting();
+    void say_waiting();
     bool send(std::span<const uint8_t> frame);
     wire::UniqueFd socket_;
     wire::ReceiveBuffer room_;
     wire::Role role_;
     uint32_t frames_seen_ = 0;  // frames other than replies
     uint32_t frames_sent_ = 0;
-    std::optional<uint32_t> announced_;
+    // What the thread had seen and sent when it last said it waits: it says so again once
+    // either moved (a request of its own ends the desktop's belief that it waits).
+    std::optional<std::pair<uint32_t, uint32_t>> announced_;
     uint32_t next_seq_ = 1;
     std::map<uint32_t, Answer> answers_;
     std::deque<wire::Datagram> kept_sent_;

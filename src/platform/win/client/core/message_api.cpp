@@ -128,12 +128,12 @@ BOOL GetMessage(LPMSG msg, HWND hwnd, UINT min, UINT max) {
         l->serve_kept();
         if (take_message(ts, msg, hwnd, min, max, true)) break;
         if (!l->alive()) return desktop_gone();
-        std::size_t seen = ts.posted.size() + ts.input.size();
+        uint64_t seen = ts.arrivals;
         uint64_t due = next_timer_due(ts);
         std::optional<uint64_t> deadline;
         if (due != UINT64_MAX) deadline = due;
         WaitingForMessages waiting(ts);
-        l->pump([&] { return ts.posted.size() + ts.input.size() != seen || ts.quit || paint_pending(); }, deadline);
+        l->pump([&] { return ts.arrivals != seen || ts.quit || paint_pending(); }, deadline);
     }
     l->report_taken(true);
     call_getmessage_hooks(msg, PM_REMOVE);
@@ -149,7 +149,11 @@ BOOL PeekMessage(LPMSG msg, HWND hwnd, UINT min, UINT max, UINT flags) {
     if (remove) say_input_done(ts);
     l->drain();
     l->serve_kept();
-    if (!take_message(ts, msg, hwnd, min, max, remove)) return FALSE;
+    if (!take_message(ts, msg, hwnd, min, max, remove)) {
+        // A thread that polls and finds its queues empty is idle, as one in GetMessage is.
+        l->announce_idle();
+        return FALSE;
+    }
     l->report_taken(true);
     call_getmessage_hooks(msg, remove ? PM_REMOVE : PM_NOREMOVE);
     if (remove) ts.last = *msg;
@@ -161,12 +165,12 @@ BOOL WaitMessage(void) {
     Link* l = link();
     if (!l) return FALSE;
     say_input_done(ts);
-    std::size_t seen = ts.posted.size() + ts.input.size();
+    uint64_t seen = ts.arrivals;
     uint64_t due = next_timer_due(ts);
     std::optional<uint64_t> deadline;
     if (due != UINT64_MAX) deadline = due;
     WaitingForMessages waiting(ts);
-    l->pump([&] { return ts.posted.size() + ts.input.size() != seen || ts.quit || paint_pending(); }, deadline);
+    l->pump([&] { return ts.arrivals != seen || ts.quit || paint_pending(); }, deadline);
     return TRUE;
 }
 
@@ -283,6 +287,7 @@ BOOL TranslateMessage(const MSG* msg) {
         q.msg.message = char_msg;
         q.msg.wParam = ch;
         ts.posted.push_front(std::move(q));
+        ts.arrivals++;
     };
     if (composed) {
         queue_char(WM_CHAR, *composed);

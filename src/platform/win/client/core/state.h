@@ -108,6 +108,9 @@ struct ThreadState {
     std::unique_ptr<Link> link;
     std::deque<QueuedMessage> posted;
     std::deque<QueuedMessage> input;
+    // Messages ever queued: a wait ends when this moves, even if as many were taken meanwhile
+    // (a sent message's handler may take one while another arrives).
+    uint64_t arrivals = 0;
     bool quit = false;
     int quit_code = 0;
     bool owes_input_done = false;  // the last message returned was an input event
