@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "agent_harness/agent_under_test.h"
@@ -129,6 +131,47 @@ TEST(TerminalAgentAdvertising, ANewNameIsAdvertisedFromTheNextRound) {
     EXPECT_TRUE(tqtest::wait_until([] { return listed("RENAMED SLAVE"); }, 15s));
     EXPECT_FALSE(listed("BEFORE"));
     EXPECT_TRUE(agent.wait_for_output("renamed slave [00000000/00007F190304]"));
+}
+
+// A master that keeps sending requests, well within the lease, until `until`: the agent has
+// no reason to let it go. The pause between requests only spares the processor.
+void keep_busy(TestMaster &master, std::chrono::steady_clock::time_point until) {
+    while (std::chrono::steady_clock::now() < until) {
+        ASSERT_TRUE(master.screen()) << master.last_error();
+        std::this_thread::sleep_for(100ms);
+    }
+}
+
+// The lock's lease counts from the moment the locking master left: not from the agent's
+// start, nor from the moment an earlier master left, nor from the lock, each of them more
+// than a lease before that moment here.
+TEST(TerminalAgentAdvertising, TheLocksLeaseCountsFromTheLockingMastersLeaving) {
+    using Clock = std::chrono::steady_clock;
+    constexpr std::chrono::milliseconds lease = 2s;
+    const Ipv4Address address = test_address(3, 6);
+    AgentUnderTest agent(address, {"/R", "/L=2"});
+    ASSERT_TRUE(agent.wait_until_serving());
+    const Clock::time_point serving = Clock::now();
+    {
+        TestMaster other(address);
+        ASSERT_TRUE(other.connect()) << other.last_error();
+        keep_busy(other, serving + 2 * lease);
+    }
+    TestMaster locking(address);
+    ASSERT_TRUE(locking.connect()) << locking.last_error();
+    auto locked = locking.request(8);
+    ASSERT_TRUE(locked) << locking.last_error();
+    EXPECT_EQ((*locked)[1], 0);
+    keep_busy(locking, Clock::now() + 2 * lease);
+    ASSERT_EQ(agent.output().find("lease ended"), std::string::npos) << agent.output();
+
+    const Clock::time_point left = Clock::now();
+    locking.disconnect();
+    ASSERT_TRUE(agent.wait_for_output("the lock's lease ended, advertising again", 30s))
+        << agent.output();
+    EXPECT_GE(Clock::now() - left, lease);
+    // Advertising again, as after an unlock.
+    EXPECT_TRUE(tqtest::wait_until([&] { return agent.process_named("ttyagent-sapout") != 0; }));
 }
 
 // The advertisements cannot leave a loopback address for another network: every send fails.
