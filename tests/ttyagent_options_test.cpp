@@ -111,11 +111,12 @@ TEST(TerminalAgentCommandLine, HelpAndInvalidOptions) {
         {{"/"}, CommandLine::Action::kInvalid, "/"},
         {{"ABC", "/Q=1", "/H"}, CommandLine::Action::kInvalid, "/Q=1"},
         // A lease that is no positive number of seconds is refused, never taken as "off".
-        {{"/L=soon"}, CommandLine::Action::kInvalid, "/L=soon"},
-        {{"/L=0"}, CommandLine::Action::kInvalid, "/L=0"},
-        {{"/L=-3"}, CommandLine::Action::kInvalid, "/L=-3"},
-        {{"/L"}, CommandLine::Action::kInvalid, "/L"},
-        {{"/L=90000"}, CommandLine::Action::kInvalid, "/L=90000"},
+        {{"/L=soon"}, CommandLine::Action::kBadLease, "/L=soon"},
+        {{"/L=0"}, CommandLine::Action::kBadLease, "/L=0"},
+        {{"/L=-3"}, CommandLine::Action::kBadLease, "/L=-3"},
+        {{"/L"}, CommandLine::Action::kBadLease, "/L"},
+        {{"/L=90000"}, CommandLine::Action::kBadLease, "/L=90000"},
+        {{"/L=86400.001"}, CommandLine::Action::kBadLease, "/L=86400.001"},
         // "/T" takes no value: one attached to it is not quietly taken as "trusted".
         {{"/T=0"}, CommandLine::Action::kInvalid, "/T=0"},
         {{"/TRUSTED"}, CommandLine::Action::kInvalid, "/TRUSTED"},
@@ -143,6 +144,7 @@ TEST(TerminalAgentCommandLine, HelpAndInvalidOptions) {
              "\t2. Without /R the password is taken from TQ_AGENT_PASSWORD,\n",
              "TTYAGENT /L=Seconds\t(Lease: ",
              "\t3. Without /L the lease is taken from TQ_AGENT_LEASE (seconds);\n",
+             "\t   A lease is more than 0 and at most 86400 seconds (a day).\n",
              "TTYAGENT /T\t\t\t(Trusted network: without a password, masters from any host\n",
              "\t4. Without a password only masters connecting from loopback\n"
              "\t   addresses are served, unless /T is given or TQ_AGENT_TRUSTED_NETWORK=1.\n",
@@ -150,6 +152,27 @@ TEST(TerminalAgentCommandLine, HelpAndInvalidOptions) {
         EXPECT_NE(help.find(line), std::string::npos) << line;
     EXPECT_EQ(tq::ttyagent::invalid_option_text("./ttyagent"),
               "\a\n./ttyagent: Invalid Option specified\n" + help);
+}
+
+// A lease that is refused keeps its value as given, for a message that names it with the
+// range.
+TEST(TerminalAgentCommandLine, ARefusedLeaseIsNamedWithItsValueAndTheRange) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string value;
+    };
+    const std::vector<Case> cases = {
+        {{"/L=abc"}, "abc"}, {{"/lsoon"}, "soon"}, {{"/L", "0"}, "0"}, {{"/L"}, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.arguments.front());
+        Arguments arguments(c.arguments);
+        CommandLine line = tq::ttyagent::parse_command_line(arguments.argc(), arguments.argv());
+        EXPECT_EQ(line.action, CommandLine::Action::kBadLease);
+        EXPECT_EQ(line.bad_lease, c.value);
+    }
+    EXPECT_EQ(tq::ttyagent::bad_lease_text("/L", "abc"),
+              "/L=abc: the lease is a number of seconds, more than 0 and at most 86400 (a day)\n");
 }
 
 TEST(TerminalAgentCommandLine, LeaseInSeconds) {

@@ -301,6 +301,32 @@ TEST(TerminalAgentSession, HelpAndInvalidOptionsExitWithStatus1) {
     }
 }
 
+// A lease outside its range is named with its value and the range, on the command line as in
+// the environment; nothing starts.
+TEST(TerminalAgentSession, ALeaseOutsideItsRangeIsNamedWithTheRange) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::vector<EnvironmentChange> environment;
+        std::string shown;
+    };
+    const std::string range = ": the lease is a number of seconds, more than 0 and at most 86400 "
+                              "(a day)\n";
+    const std::vector<Case> cases = {
+        {{"/R", "/L=abc"}, {}, "\n" + agent_program() + ": /L=abc" + range},
+        {{"/R"}, {{"TQ_AGENT_LEASE", "abc"}}, "TQ_AGENT_LEASE=abc" + range},
+    };
+    int host = 50;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.shown);
+        AgentUnderTest agent(test_address(1, host++), c.arguments, c.environment);
+        EXPECT_EQ(agent.wait_exit(), 1);
+        std::string shown = without_returns(agent.output());
+        EXPECT_NE(shown.find(c.shown), std::string::npos) << shown;
+        EXPECT_EQ(shown.find("Invalid Option"), std::string::npos) << shown;
+        EXPECT_EQ(agent.leftovers(), "");
+    }
+}
+
 TEST(TerminalAgentSession, AnAddressInUseExitsWithStatus2AndLeavesNothing) {
     const Ipv4Address address = test_address(1, 30);
     tq::net::SpxListener other_agent;

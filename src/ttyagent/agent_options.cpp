@@ -35,9 +35,16 @@ std::optional<std::chrono::milliseconds> parse_lease(std::string_view text) {
     if (copy.empty()) return std::nullopt;
     char *end = nullptr;
     double seconds = std::strtod(copy.c_str(), &end);
-    if (*end != '\0' || !std::isfinite(seconds) || seconds <= 0 || seconds > 86400)
+    if (*end != '\0' || !std::isfinite(seconds) || seconds <= 0 ||
+        seconds > kLongestLeaseSeconds)
         return std::nullopt;
     return std::chrono::milliseconds(std::max<long long>(1, std::llround(seconds * 1000)));
+}
+
+std::string bad_lease_text(std::string_view where, std::string_view value) {
+    return std::string(where) + "=" + std::string(value) +
+           ": the lease is a number of seconds, more than 0 and at most " +
+           std::to_string(kLongestLeaseSeconds) + " (a day)\n";
 }
 
 std::optional<bool> parse_trusted_network(std::string_view text) {
@@ -93,8 +100,9 @@ CommandLine parse_command_line(int argc, char **argv) {
         } else if (letter == 'L') {
             result.lease = parse_lease(text);
             if (!result.lease) {
-                result.action = CommandLine::Action::kInvalid;
+                result.action = CommandLine::Action::kBadLease;
                 result.invalid_argument = argument;
+                result.bad_lease = text;
                 return result;
             }
         } else {
@@ -154,7 +162,9 @@ std::string help_text() {
             ",\n\t   or from the first line of the file " + kPasswordFileVariable +
             " names;\n\t   unlike /R, other users cannot read either.\n";
     text += std::string("\t3. Without /L the lease is taken from ") + kLeaseVariable +
-            " (seconds);\n\t   with neither, a lock and a connected master are kept for ever.\n";
+            " (seconds);\n\t   with neither, a lock and a connected master are kept for ever.\n" +
+            "\t   A lease is more than 0 and at most " + std::to_string(kLongestLeaseSeconds) +
+            " seconds (a day).\n";
     text += std::string("\t4. Without a password only masters connecting from loopback\n"
                         "\t   addresses are served, unless /T is given or ") +
             kTrustedNetworkVariable + "=1.\n";

@@ -37,13 +37,21 @@ inline constexpr const char *kTrustedNetworkVariable = "TQ_AGENT_TRUSTED_NETWORK
 // The variable's value: "1" trusted, "0" or empty not; nullopt for anything else.
 std::optional<bool> parse_trusted_network(std::string_view text);
 
+// The longest lease, in seconds: a day.
+inline constexpr int kLongestLeaseSeconds = 86400;
+
 // A lease from its text: a positive number of seconds (fractions allowed), at most a day.
 std::optional<std::chrono::milliseconds> parse_lease(std::string_view text);
 
+// What is wrong with a lease given as `where`=`value` ("/L" or the variable), and the range it
+// must lie in, as one line.
+std::string bad_lease_text(std::string_view where, std::string_view value);
+
 struct CommandLine {
-    enum class Action { kRun, kHelp, kInvalid };
+    enum class Action { kRun, kHelp, kInvalid, kBadLease };
     Action action = Action::kRun;
-    std::string invalid_argument;  // the option that made it kInvalid
+    std::string invalid_argument;  // the option that made it kInvalid or kBadLease
+    std::string bad_lease;         // "/L"'s value when it is no lease (kBadLease)
 
     std::string slave_id = "SAP";           // 3 characters, "_"-padded
     std::string slave_field;                // at most 10 characters

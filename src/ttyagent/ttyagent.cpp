@@ -153,7 +153,7 @@ bool take_lease_from_environment(CommandLine &command_line) {
     if (command_line.lease || text == nullptr || *text == '\0') return true;
     command_line.lease = parse_lease(text);
     if (command_line.lease) return true;
-    say_error(std::string(kLeaseVariable) + " is not a number of seconds: " + text + "\n");
+    say_error(bad_lease_text(kLeaseVariable, text));
     return false;
 }
 
@@ -180,6 +180,10 @@ int run_agent(int argc, char **argv) {
     }
     if (command_line.action == CommandLine::Action::kInvalid) {
         say(invalid_option_text(argv[0]));
+        return 1;
+    }
+    if (command_line.action == CommandLine::Action::kBadLease) {
+        say("\n" + std::string(argv[0]) + ": " + bad_lease_text("/L", command_line.bad_lease));
         return 1;
     }
     if (!take_password_from_environment(command_line)) return kFailureExit;
