@@ -184,6 +184,59 @@ TEST_F(OperatorDay, ScanLockRunAndUnlockThreeAgents) {
         << missing.out;
 }
 
+// Unlocking with a slave that cannot be reached: the others are unlocked all the same, the
+// node file keeps only the unreached slave's row (whole, as it was), the output names it and
+// the status is 1; once the slave is back, unlocking again finishes the job.
+TEST_F(OperatorDay, UnlockGoesOnPastASlaveItCannotReach) {
+    const Ipv4Address daemon = operator_address(5, 1);
+    ASSERT_TRUE(start_directory(daemon));
+    std::map<std::string, std::unique_ptr<AgentUnderTest>> agents;  // by identifier
+    auto start_agent = [&](int host) {
+        const Ipv4Address address = operator_address(5, host);
+        auto agent = std::make_unique<AgentUnderTest>(
+            address, std::vector<std::string>{"UN" + std::to_string(host), "LAB", "/R"},
+            advertising_to(daemon));
+        bool ready = agent->wait_for_shell();
+        agents[identifier_of(address)] = std::move(agent);
+        return ready;
+    };
+    for (int host = 2; host <= 4; ++host) ASSERT_TRUE(start_agent(host));
+    ASSERT_TRUE(tqtest::wait_until([] { return tqtest::listed_slaves("UN*") == 3; }, 20s));
+    auto locked = scan({"/S=UN*", "/L=3"});
+    ASSERT_EQ(locked.exit_status, 0) << locked.out << locked.err;
+    const std::string node_file = tqtest::read_file(dir / "NODE.CFG");
+    ASSERT_TRUE(tqtest::wait_until([] { return tqtest::listed_slaves("UN*") == 0; }, 20s));
+
+    // The first row's slave goes away: the old utility ended there, the other two locked.
+    const std::size_t row = node_file.find("\nSAP_TEMPLATE") + 1;
+    const std::size_t quote = node_file.find('"', row);
+    const std::string gone = node_file.substr(quote + 1, 21);
+    const std::string template_line = node_file.substr(0, row);
+    const std::string gone_row = node_file.substr(row, node_file.find('\n', row) + 1 - row);
+    ASSERT_EQ(agents.count(gone), 1u) << node_file;
+    const int gone_host = static_cast<int>(std::stoul(gone.substr(15), nullptr, 16) & 0xFF);
+    agents.erase(gone);
+
+    auto partly = scan({"/U"});
+    EXPECT_EQ(partly.exit_status, 1) << partly.out << partly.err;
+    EXPECT_NE(partly.out.find("Unlocked 2 Slave(s)\n\tCannot unlock 1 Slave(s):\n\t\t" + gone +
+                              "\n\tThe file \"NODE.CFG\" keeps their rows\n"),
+              std::string::npos)
+        << partly.out;
+    EXPECT_NE(partly.err.find("Cannot connect to the slave"), std::string::npos) << partly.err;
+    EXPECT_EQ(tqtest::read_file(dir / "NODE.CFG"), template_line + gone_row);
+    EXPECT_TRUE(tqtest::wait_until([] { return tqtest::listed_slaves("UN*") == 2; }, 20s));
+
+    ASSERT_TRUE(start_agent(gone_host));
+    auto rest = scan({"/U"});
+    EXPECT_EQ(rest.exit_status, 0) << rest.out << rest.err;
+    EXPECT_NE(rest.out.find("\tTurn ON SAP for " + gone + "\nUnlocked 1 Slave(s)\n"),
+              std::string::npos)
+        << rest.out;
+    EXPECT_FALSE(exists("NODE.CFG"));
+    EXPECT_TRUE(tqtest::wait_until([] { return tqtest::listed_slaves("UN*") == 3; }, 20s));
+}
+
 TEST_F(OperatorDay, HelpAndBadCommandLinesEndWithStatusOne) {
     struct Case {
         std::vector<std::string> arguments;

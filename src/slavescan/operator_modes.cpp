@@ -1,11 +1,17 @@
 // Listing, locking and unlocking. Texts go to standard output, formatted here once each.
 #include "slavescan/operator_modes.h"
 
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -48,6 +54,30 @@ void say_only_found(std::size_t found, const ScanOptions &options) {
 std::FILE *open_node_file(const std::string &path, const char *mode) {
     if (path.size() >= PATH_MAX) return nullptr;
     return std::fopen(path.c_str(), mode);
+}
+
+// Replaces the node file with `text`, written beside it first so that a failure leaves the
+// old file whole; the file keeps its permissions.
+bool rewrite_node_file(const std::string &path, const std::string &text) {
+    struct stat old {};
+    if (::stat(path.c_str(), &old) != 0) return false;
+    std::string temporary = path + ".XXXXXX";
+    int fd = ::mkstemp(temporary.data());
+    if (fd < 0) return false;
+    ::fchmod(fd, old.st_mode & 07777);
+    std::FILE *out = ::fdopen(fd, "w");
+    if (!out) {
+        ::close(fd);
+        std::remove(temporary.c_str());
+        return false;
+    }
+    bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    written = std::fclose(out) == 0 && written;
+    if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -125,19 +155,39 @@ int unlock_slaves(const std::string &node_path) {
     std::ungetc(first, file);
 
     say("\nUnlocking Slaves...\n");
+    // A slave that cannot be reached is reported and the rest are unlocked all the same.
+    const short error_mode = tqGetErrorMode();
+    tqSetErrorMode(2);
     int unlocked = 0;
+    std::vector<std::string> not_unlocked;
+    std::string kept;  // the file without the rows of the slaves unlocked
+    std::string line;
+    bool drop_line = false;  // the line being read is the row of a slave now unlocked
     char piece[kReadPiece + 1];
     bool at_line_start = true;
     while (std::fgets(piece, sizeof piece, file)) {
         // Only a piece that begins a line can begin a row: the rest of a long line is a name.
-        bool line_start = at_line_start;
+        if (at_line_start) {
+            drop_line = false;
+            if (std::optional<std::string> identifier = unlock_identifier(piece)) {
+                say("\tTurn ON SAP for %s\n", identifier->c_str());
+                if (tqTurnOnSAP(identifier->c_str()) == 0) {
+                    ++unlocked;
+                    drop_line = true;
+                } else {
+                    not_unlocked.push_back(*identifier);
+                }
+            }
+        }
+        line += piece;
         at_line_start = std::strchr(piece, '\n') != nullptr;
-        std::optional<std::string> identifier =
-            line_start ? unlock_identifier(piece) : std::nullopt;
-        if (!identifier) continue;
-        say("\tTurn ON SAP for %s\n", identifier->c_str());
-        if (tqTurnOnSAP(identifier->c_str()) == 0) ++unlocked;
+        if (at_line_start) {
+            if (!drop_line) kept += line;
+            line.clear();
+        }
     }
+    if (!drop_line) kept += line;  // a last line without its line end
+    tqSetErrorMode(error_mode);
     bool read_error = std::ferror(file) != 0;
     std::fclose(file);
     if (read_error) {
@@ -145,9 +195,20 @@ int unlock_slaves(const std::string &node_path) {
         say("\tError reaching EOF in file \"%s\"\n", node_path.c_str());
         return 1;
     }
-    std::remove(node_path.c_str());
+    if (not_unlocked.empty()) {
+        std::remove(node_path.c_str());
+        say("Unlocked %d Slave(s)\n", unlocked);
+        return 0;
+    }
     say("Unlocked %d Slave(s)\n", unlocked);
-    return 0;
+    say("\tCannot unlock %d Slave(s):\n", static_cast<int>(not_unlocked.size()));
+    for (const std::string &id : not_unlocked) say("\t\t%s\n", id.c_str());
+    if (!rewrite_node_file(node_path, kept)) {
+        say("\tCannot write file \"%s\": it still names every slave\n", node_path.c_str());
+        return 1;
+    }
+    say("\tThe file \"%s\" keeps their rows\n", node_path.c_str());
+    return 1;
 }
 
 }  // namespace tq::slavescan
