@@ -91,19 +91,40 @@ TEST_F(Operations, SelectingContainingAndRestoring) {
 
 // A list whose Down and Page Down go round from its end: searches for what it lacks end
 // when a text seen before comes back.
+// The keys each search types show that it went round exactly once: as many Downs as the
+// list has items (the last one brings the first back), two Page Downs for its two pages.
 TEST_F(Operations, WrappingListsEndTheirSearches) {
     Start("127.31.8.22");
     tqtest::QuickClock clock;
-    Reach("Ring", "Ring");
+    Reach("Ring", "Ring");  // ALPHA BETA GAMMA DELTA EPSILON, four rows a page
+    const int first = KEY_CTRL_PGUP, down = KEY_DOWN, page = KEY_PGDN;
+    using Keys = std::vector<int>;
+    KeysTyped();
     tqSetListMode(1);
     EXPECT_EQ(tqPositionList("Ring", "EPSILON"), 0) << Errors();
+    EXPECT_EQ(KeysTyped(), (Keys{first, down, down, down, down}));
     tqSetErrno(0);
     EXPECT_EQ(tqPositionList("Ring", "OMEGA"), -1);
     EXPECT_EQ(tqGetErrno(), 1021);
+    EXPECT_EQ(KeysTyped(), (Keys{first, down, down, down, down, down}));
     EXPECT_EQ(tqListContainsItem("Ring", "OMEGA"), 0);
+    EXPECT_EQ(KeysTyped(), (Keys{first, down, down, down, down, down})) << "ends on ALPHA, as before";
     EXPECT_EQ(tqListHasMarkedItems("Ring"), 0) << "paged round once";
+    EXPECT_EQ(KeysTyped(), (Keys{first, page, page}));
     tqSetListMode(2);
     EXPECT_EQ(tqListHasMarkedItems("Ring"), 0);
+    EXPECT_EQ(KeysTyped(), (Keys{page, page}));
+
+    // From the middle of the list: once round from GAMMA, then back to it.
+    tqSetListMode(1);
+    EXPECT_EQ(tqPositionList("Ring", "GAMMA"), 0) << Errors();
+    EXPECT_EQ(KeysTyped(), (Keys{first, down, down}));
+    EXPECT_EQ(tqListContainsItem("Ring", "OMEGA"), 0);
+    EXPECT_EQ(KeysTyped(), (Keys{first, down, down, down, down, down, first, down, down}));
+    tqSetListMode(3);
+    EXPECT_EQ(tqListContainsItem("Ring", "OMEGA"), 0);
+    EXPECT_EQ(KeysTyped(), (Keys{down, down, down, down, down}));
+    EXPECT_EQ(Highlighted("Ring"), "GAMMA");
 }
 
 TEST_F(Operations, WrappingColumnListsEndTheirSearches) {
@@ -115,10 +136,18 @@ TEST_F(Operations, WrappingColumnListsEndTheirSearches) {
     portals.push_back(owners);
     Start("127.31.8.33", portals, "owners");
     tqtest::QuickClock clock;
+    const int first = KEY_CTRL_PGUP, down = KEY_DOWN;
+    using Keys = std::vector<int>;
+    KeysTyped();
     EXPECT_EQ(tqColumnContainsItem("Owners", "OWNER", "ROOT"), 1) << Errors();
+    EXPECT_EQ(KeysTyped(), (Keys{first, down, down}));
     EXPECT_EQ(tqColumnContainsItem("Owners", "OWNER", "NOBODY"), 0);
+    EXPECT_EQ(KeysTyped(), (Keys{first, down, down, down}));
     tqSetListMode(2);
+    EXPECT_EQ(tqColumnContainsItem("Owners", "OWNER", "GUEST"), 1) << Errors();
+    EXPECT_EQ(KeysTyped(), (Keys{down}));
     EXPECT_EQ(tqColumnContainsItem("Owners", "OWNER", "NOBODY"), 0) << "from the middle, round once";
+    EXPECT_EQ(KeysTyped(), (Keys{down, down, down}));
 }
 
 TEST_F(Operations, MarkingItems) {
