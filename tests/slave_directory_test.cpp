@@ -2,7 +2,11 @@
 // fields and by name pattern, slave information, and the wildcard matcher it relies on.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "support/file_text.h"
 #include "support/master_in_process.h"
@@ -96,6 +100,66 @@ TEST_F(SlaveDirectoryTest, NodeFileRegistersEveryRow) {
     tqGetSlaveInfo(0, nullptr, nullptr, os, nullptr, nullptr, nullptr);
     EXPECT_STREQ(os, "LINUX_");
     EXPECT_EQ(tq::read_node_file(dir / "missing.cfg"), -1);
+}
+
+// An identifier is hexadecimal digits: one that is not stops the reading with the file, the
+// line and the value (read leniently it was the address 0.0.0.0, this host).
+TEST_F(SlaveDirectoryTest, NodeFileIdentifierMustBeHexadecimal) {
+    struct Case {
+        const char *identifier;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"00000000/00007F000002", true},
+        {"0000000A/7f000002", true},  // a short node has leading zeros; either case
+        {"7F000002", true},           // the node alone keeps the previous network
+        {"/7F000002", true},
+        {"SLAVE-ONE", false},
+        {"00000000/00007F00000G", false},
+        {"0000000G/00007F000002", false},
+        {"00000000/", false},
+        {"", false},
+        {"00000000/00007F000002 ", false},
+        {"00000000/100007F000002", false},  // 13 node digits: more than the node holds
+        {"100000000/00007F000002", false},  // 9 network digits
+    };
+    tqtest::TempDir dir;
+    const std::string path = dir / "NODE.CFG";
+    std::FILE *errors = std::tmpfile();
+    ASSERT_NE(errors, nullptr);
+    tqSetErrorHandle(errors);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.identifier + "\"");
+        DeRegisterAllSlaves();
+        tqtest::write_file(path, std::string("TEMPLATE SAP_TEMPLATE NODE: SHORTNAME: OSNAME: SHELL: "
+                                             "DRIVER: FIELD: FULLNAME:\n"
+                                             "SAP_TEMPLATE \"00000000/00007F000003\"\n\n") +
+                                     "SAP_TEMPLATE \"" + c.identifier + "\" \"\" \"\" \"\" \"\" \"\" " +
+                                     "\"NAME\"\n");
+        std::rewind(errors);
+        ASSERT_EQ(ftruncate(fileno(errors), 0), 0);
+        if (c.valid) {
+            EXPECT_EQ(tq::read_node_file(path), 0);
+            EXPECT_EQ(tqTryToGetFirstSlaveID(c.identifier, nullptr, nullptr, nullptr, nullptr,
+                                             nullptr),
+                      1);
+            continue;
+        }
+        EXPECT_EQ(tq::read_node_file(path), -1);
+        EXPECT_EQ(tqGetErrno(), 1153);
+        // The row before it stays; the bad one is not registered.
+        EXPECT_EQ(tqGetSlaveName(1, nullptr), -1);
+        std::fflush(errors);
+        std::rewind(errors);
+        std::string text;
+        for (int ch; (ch = std::fgetc(errors)) != EOF;) text += static_cast<char>(ch);
+        EXPECT_NE(text.find(path + " - Line #4: Slave identifier " + c.identifier +
+                            " is not hexadecimal (network/node, e.g. 00000000/00007F000001)"),
+                  std::string::npos)
+            << text;
+    }
+    tqSetErrorHandle(nullptr);
+    std::fclose(errors);
 }
 
 TEST_F(SlaveDirectoryTest, WildcardMatcher) {

@@ -176,6 +176,9 @@ TEST_F(SlaveScanNodeLines, EveryNameReadsBackAsAdvertised) {
         // A name that carries the address and whose parts hold the escapes too.
         {"00000000/00007F210009", carrying("A\"B", "00007F210009", "F\\\"\n"),
          "A\"B", "KD515_", "0000", "0000", "F\\\"\n"},
+        // A field part with its full 10 characters: the name's whole 47.
+        {"00000000/00007F21000B", carrying("SAP", "00007F21000B", "FIELD67890"),
+         "SAP", "KD515_", "0000", "0000", "FIELD67890"},
         // Another slave's address in a name: not this slave's parts.
         {"00000000/00007F21000A", carrying("SAP", "00007F210002", "X"), "", "", "", "", ""},
     };

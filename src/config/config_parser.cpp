@@ -83,7 +83,7 @@ class Parser {
                           kErrorUndefinedTemplate);
             return false;
         }
-        DataRow row{first.text, {}};
+        DataRow row{first.text, {}, line.line_number};
         std::size_t field_count = entry->field_names.size();
         try {
             row.values.resize(field_count);

@@ -27,6 +27,7 @@ struct DataRow {
     std::string template_name;
     // One entry per field of the template; values missing from the line stay empty.
     std::vector<std::string> values;
+    int line_number = 0;  // where the row ends in its file, for messages about its values
 };
 
 struct ConfigTables {

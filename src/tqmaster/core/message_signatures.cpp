@@ -214,6 +214,7 @@ constexpr std::array kSignatures{
     MessageSignature{476, "s"},          // the value given
     MessageSignature{477, "s"},          // the deadline in seconds
     MessageSignature{478, "s"},          // results file name
+    MessageSignature{479, "sds"},        // node file path, line, identifier
     MessageSignature{utility(9), "-"},   // negative answer word
     MessageSignature{utility(14), "-"},  // affirmative answer word
 };

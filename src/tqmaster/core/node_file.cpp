@@ -3,11 +3,27 @@
 #include <cstdio>
 #include <string>
 
+#include "config/config_state.h"
+#include "config/config_tables.h"
 #include "tqmaster/core/master_state.h"
 #include "tqmaster/core/reporting.h"
+#include "tqmaster/core/slave_address.h"
 #include "tqmaster/core/slave_directory.h"
 
 namespace tq {
+namespace {
+
+constexpr short kIdentifierNotHex = 1153;
+
+// The file line of the table's current row.
+int current_row_line(const std::string &table) {
+    auto &state = config::config_state();
+    const config::TemplateEntry *entry = config::find_template(state.tables, table);
+    if (!entry || entry->current_row < 0) return 0;
+    return state.tables.rows[static_cast<std::size_t>(entry->current_row)].line_number;
+}
+
+}  // namespace
 
 short read_node_file(const std::string &file_name) {
     if (std::FILE *probe = std::fopen(file_name.c_str(), "r")) {
@@ -26,6 +42,11 @@ short read_node_file(const std::string &file_name) {
     for (const char *row = tqTryToGetFirstTableData(table.c_str(), message(258).c_str()); row;
          row = tqTryToGetNextTableData(table.c_str(), message(258).c_str())) {
         std::string identifier = row;
+        // Read leniently, a mistyped identifier would connect to address 0.0.0.0, this host.
+        if (!session::is_identifier(identifier))
+            return fail_with(479, kIdentifierNotHex,
+                             {config::config_state().full_path.c_str(), current_row_line(table),
+                              identifier.c_str()});
         std::string short_name = column(253), os = column(254), shell = column(255),
                     driver = column(256), field = column(257), full_name = column(370);
         short index = tqRegisterSlave(identifier.c_str(), short_name.c_str(), os.c_str(),

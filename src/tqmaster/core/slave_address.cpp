@@ -1,5 +1,6 @@
 // Identifier text to slave address. The reading is lenient on purpose: identifiers come
-// from node files and command lines, and a short node simply has leading zeros.
+// from node files and command lines, and a short node simply has leading zeros. A node file's
+// identifiers are checked with is_identifier before they are used.
 #include "tqmaster/core/slave_address.h"
 
 #include <array>
@@ -43,7 +44,23 @@ std::array<std::uint8_t, 6> read_node(std::string_view text) {
     return node;
 }
 
+bool all_hex(std::string_view text) {
+    for (char c : text)
+        if (hex_value(c) < 0) return false;
+    return true;
+}
+
 }  // namespace
+
+bool is_identifier(std::string_view identifier) {
+    std::string_view node = identifier;
+    if (auto slash = identifier.find('/'); slash != std::string_view::npos) {
+        std::string_view network = identifier.substr(0, slash);
+        if (network.size() > 8 || !all_hex(network)) return false;
+        node = identifier.substr(slash + 1);
+    }
+    return !node.empty() && node.size() <= 12 && all_hex(node);
+}
 
 net::IpxAddress slave_address(std::string_view identifier, std::uint32_t &network) {
     std::string_view node_text = identifier;
