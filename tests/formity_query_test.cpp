@@ -17,6 +17,14 @@ using Kind = PortalLayout::Kind;
 
 class Queries : public tqtest::FormityFixture {
   protected:
+    // The keys the slave received since the last call.
+    std::vector<int> KeysTyped() {
+        std::vector<int> keys;
+        for (const auto &request : slave_->RequestsWithCode(2))
+            for (int key : slave_->DecodeKeys(request.frame).keys) keys.push_back(key);
+        slave_->ClearRequests();
+        return keys;
+    }
     // Opens the portal on top of the main menu and selects it by its title.
     void Reach(const std::string &name, const std::string &title) {
         sim_->Open(name);
@@ -40,6 +48,16 @@ std::vector<PortalLayout> WithExtras() {
                        {"SHORT", "ITEM WITH MORE TEXT THAN THE PORTAL SHOWS", Endless()}});
     PortalLayout search{"search", "Search", Kind::kForm, 10, 6, 30, 5, true, {}, {}, {{"Find:", {}}}};
     portals.push_back(search);
+    // The tallest form that can still have a single field.
+    portals.push_back({"search6", "Search Six", Kind::kForm, 10, 6, 30, 6, true, {}, {}, {{"Find:", {}}}});
+    // Information texts framed in the secondary role (palette 1) and in the label role: no
+    // information boxes.
+    PortalLayout notice{"notice", "Notice", Kind::kInfo, 14, 6, 30, 7, true, {"Saved"}};
+    notice.frame_attribute = 0x13;
+    portals.push_back(notice);
+    PortalLayout tagged{"tagged", "Tagged", Kind::kInfo, 14, 6, 30, 7, true, {"Kept"}};
+    tagged.frame_attribute = 0x1E;
+    portals.push_back(tagged);
     return portals;
 }
 
@@ -59,6 +77,8 @@ TEST_F(Queries, EachPortalIsClassified) {
         {"about", "About", 0, 0, 0, 0, 1, 0, 1, 1, 0},
         {"notes", "Notes", 0, 0, 0, 0, 1, 0, 0, 1, 1},
         {"columns", "Columns", 0, 1, 0, 0, 0, 0, 0, 1, 0},
+        {"notice", "Notice", 0, 0, 0, 0, 1, 0, 0, 1, 0},
+        {"tagged", "Tagged", 0, 0, 0, 0, 1, 0, 0, 1, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -113,11 +133,30 @@ TEST_F(Queries, FormProperties) {
     EXPECT_EQ(FormHeight(), 8);
     EXPECT_EQ(InverseVideoTextExists(), 1);
     EXPECT_EQ(InverseVideoAttrib(0), 0);
-    Reach("search", "Search");
-    EXPECT_EQ(FormHasMultipleFields(), 0);
-    EXPECT_EQ(FormHasSingleField(), 1);
-    EXPECT_EQ(FormHasFields(), 1);
-    EXPECT_EQ(FormHeight(), 5);
+    // Up to 6 rows high a form can have a single field; an edit-screen test below 6 rows
+    // takes the cursor back to the end of the field.
+    using Keys = std::vector<int>;
+    struct Case {
+        const char *name, *title;
+        short height;
+        Keys edit_keys;
+    };
+    const Case cases[] = {{"search", "Search", 5, {KEY_HOME, KEY_END}},
+                          {"search6", "Search Six", 6, {KEY_HOME}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Reach(c.name, c.title);
+        EXPECT_EQ(FormHeight(), c.height);
+        EXPECT_EQ(FormHasMultipleFields(), 0);
+        KeysTyped();
+        EXPECT_EQ(FormHasSingleField(), 1);
+        EXPECT_EQ(KeysTyped(), (Keys{KEY_HOME, KEY_END}));
+        EXPECT_EQ(FormHasFields(), 1);
+        KeysTyped();
+        EXPECT_EQ(IsEditScreenForm(), 0);
+        EXPECT_EQ(KeysTyped(), c.edit_keys);
+        ASSERT_EQ(tqEscapePortal(c.title), 0) << Errors();
+    }
 }
 
 TEST_F(Queries, TitlesTextsAndHighlightedItems) {
