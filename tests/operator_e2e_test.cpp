@@ -196,7 +196,7 @@ TEST_F(OperatorDay, UnlockGoesOnPastASlaveItCannotReach) {
         auto agent = std::make_unique<AgentUnderTest>(
             address, std::vector<std::string>{"UN" + std::to_string(host), "LAB", "/R"},
             advertising_to(daemon));
-        bool ready = agent->wait_for_shell();
+        bool ready = agent->wait_until_serving();
         agents[identifier_of(address)] = std::move(agent);
         return ready;
     };
