@@ -23,9 +23,14 @@ struct PromptCase {
     const char *slave;
 };
 
-const std::vector<PromptCase> kPrompts = {
+// Each test has agents of its own, as tests run side by side.
+const std::vector<PromptCase> kCommandOutputPrompts = {
     {"# ", "127.44.20.1", "/SLAVE=00000000/00007F2C1401"},
     {"tester@lab:~$ ", "127.44.20.2", "/SLAVE=00000000/00007F2C1402"},
+};
+const std::vector<PromptCase> kScreenSnapshotPrompts = {
+    {"# ", "127.44.20.3", "/SLAVE=00000000/00007F2C1403"},
+    {"tester@lab:~$ ", "127.44.20.4", "/SLAVE=00000000/00007F2C1404"},
 };
 
 // The harness's own wait looks for its "$ " prompt: this one for the case's prompt, then for
@@ -46,7 +51,7 @@ std::pair<int, std::string> run_example(const std::string &program, const Prompt
 }
 
 TEST(ExamplePromptsEndToEnd, CommandOutputFindsTheOutputWhateverThePrompt) {
-    for (const PromptCase &c : kPrompts) {
+    for (const PromptCase &c : kCommandOutputPrompts) {
         SCOPED_TRACE(c.prompt);
         agenttest::AgentUnderTest agent(*tq::net::parse_ipv4(c.address), {"/R"},
                                         {{"PS1", c.prompt}});
@@ -62,7 +67,7 @@ TEST(ExamplePromptsEndToEnd, CommandOutputFindsTheOutputWhateverThePrompt) {
 }
 
 TEST(ExamplePromptsEndToEnd, ScreenSnapshotStoresAndMatchesWhateverThePrompt) {
-    for (const PromptCase &c : kPrompts) {
+    for (const PromptCase &c : kScreenSnapshotPrompts) {
         SCOPED_TRACE(c.prompt);
         agenttest::AgentUnderTest agent(*tq::net::parse_ipv4(c.address), {"/R"},
                                         {{"PS1", c.prompt}});
