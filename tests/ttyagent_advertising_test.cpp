@@ -150,7 +150,7 @@ TEST(TerminalAgentAdvertising, TheLocksLeaseCountsFromTheLockingMastersLeaving) 
     constexpr std::chrono::milliseconds lease = 2s;
     const Ipv4Address address = test_address(3, 6);
     AgentUnderTest agent(address, {"/R", "/L=2"});
-    ASSERT_TRUE(agent.wait_until_serving());
+    ASSERT_TRUE(agent.wait_until_serving()) << agent.output();
     const Clock::time_point serving = Clock::now();
     {
         TestMaster other(address);
