@@ -45,8 +45,11 @@ short play_with(HOOKPROC hook, const char* failure_format, bool with_code) {
         }
         if (!pb.finished && GetTickCount() - pb.last_call_tick > kPlaybackSilenceMs) {
             if (HHOOK left = pb.hook.exchange(nullptr)) UnhookWindowsHookEx(left);
-            pb.cancelled = true;
             pb.finished = true;
+            gLogError("Journal playback stopped before its last event: the desktop did not call the hook for %lu s",
+                      static_cast<unsigned long>(kPlaybackSilenceMs / 1000));
+            grMasterQuit(1);
+            return -1;
         }
     }
     if (!pb.cancelled) return 0;

@@ -1,7 +1,8 @@
 // A test that loses its playback or its desktop ends, with its finish line and an error
 // that says which: the desktop takes away the playback hook of a test that does not answer
 // in time (here: the test process paused) and tells it, and a test whose desktop dies says
-// so instead of reporting the windows it can no longer find.
+// so instead of reporting the windows it can no longer find. A test that merely waits
+// leaves the desktop idle.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -115,6 +116,24 @@ TEST_P(DesktopLoss, EndsTheTestSayingTheDesktopWasLost) {
     EXPECT_FALSE(contains(lines, "never stopped")) << lines;
     EXPECT_TRUE(last_line(lines).starts_with("Program finished UNSUCCESSFULLY on ")) << lines;
     EXPECT_EQ(text_of(test.errors), "The desktop was lost: the test cannot go on\r\n");
+}
+
+// A test that waits in the library's sleeps polls its queue and finds it empty: the desktop
+// counts it as waiting for input, before and after a key the application under test takes.
+TEST(DesktopIdle, ATestSleepingInTheLibraryLeavesTheDesktopIdle) {
+    PrivateDesktop desktop;
+    TypingTest test(desktop, "wait");
+    ASSERT_TRUE(desktop.wait_for_text(test.log, "waiting\r\n", 30s)) << text_of(test.log);
+    auto idle = [&] { return desktop.ctl({"wait-idle", "--timeout", "20000"}); };
+    auto before = idle();
+    EXPECT_EQ(before.exit_status, 0) << before.err;
+    ASSERT_EQ(desktop.ctl({"key", "a"}).exit_status, 0);
+    EXPECT_TRUE(desktop.wait_for_text(desktop.file("keys.log"), "WM_KEYUP wParam=0x41", 20s));
+    auto after = idle();
+    EXPECT_EQ(after.exit_status, 0) << after.err;
+    const std::string stats = desktop.ctl({"stats"}).out;
+    EXPECT_EQ(figure(stats, "input-not-taken"), 0) << stats;
+    EXPECT_EQ(figure(stats, "hook-calls-unanswered"), 0) << stats;
 }
 
 INSTANTIATE_TEST_SUITE_P(WhileItRuns, DesktopLoss,

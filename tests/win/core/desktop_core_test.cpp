@@ -530,6 +530,70 @@ TEST(DesktopInput, AHungApplicationDoesNotFreezeTheDesktop) {
     EXPECT_EQ(missed, 1u) << notes;
 }
 
+// One figure of `w32ctl stats`, or -1 when it is not there.
+long stats_figure(PrivateDesktop& desktop, const std::string& name) {
+    const std::string stats = desktop.ctl({"stats"}).out;
+    auto at = stats.find(name + " ");
+    if (at == std::string::npos || (at > 0 && stats[at - 1] != '\n')) return -1;
+    return std::stol(stats.substr(at + name.size() + 1));
+}
+
+void make_file(const std::filesystem::path& path) { tqtest::write_file(path.string(), ""); }
+
+// A thread that misses a send's time-out counts as hung until it answers: the requests it
+// keeps making meanwhile (as one starting up does) do not make the desktop wait for it again.
+TEST(DesktopInput, AThreadBusyWithItsOwnRequestsIsWaitedForOnceUntilItAnswers) {
+    PrivateDesktop desktop;
+    Peer busy = start_peer(desktop, "Busy");
+    Peer live = start_peer(desktop, "Live");
+    ASSERT_TRUE(PostMessage(busy.hwnd, WM_USER + 14, 0, 0));
+    ASSERT_TRUE(desktop.wait_for_text(busy.log, "busy"));
+    // Each change of the foreground sends to it; before the next, the desktop has had a
+    // request of its since (one more answered).
+    auto asked = [&] {
+        const std::string text = tqtest::read_file(busy.log.string());
+        std::size_t n = 0;
+        for (std::size_t at = 0; (at = text.find("asked ", at)) != std::string::npos; ++at) ++n;
+        return n;
+    };
+    auto after_another_request = [&] {
+        const std::size_t before = asked();
+        EXPECT_TRUE(tqtest::wait_until([&] { return asked() > before + 1; }));
+    };
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(SetForegroundWindow(busy.hwnd));
+        after_another_request();
+        ASSERT_TRUE(SetForegroundWindow(live.hwnd));
+        after_another_request();
+    }
+    EXPECT_EQ(stats_figure(desktop, "sends-unanswered"), 1) << desktop.server_log();
+    EXPECT_EQ(stats_figure(desktop, "threads-marked-hung"), 1);
+    make_file(busy.log.string() + ".wake");
+    EXPECT_TRUE(desktop.wait_for_text(busy.log, "rested"));
+}
+
+// A thread that took a key and waits in a send to another thread takes no input until the
+// send returns; the desktop does not hold the next events for it (they go on at once, here to
+// another window that became the foreground meanwhile).
+TEST(DesktopInput, AThreadBlockedInASendDoesNotHoldTheNextKey) {
+    PrivateDesktop desktop;
+    Peer sleeper = start_peer(desktop, "Sleeper");
+    Peer sender = start_peer(desktop, "Sender");
+    Peer other = start_peer(desktop, "Other");
+    ASSERT_TRUE(SetForegroundWindow(sender.hwnd));
+    keybd_event(VK_F9, 67, 0, 0);
+    ASSERT_TRUE(desktop.wait_for_text(sleeper.log, "sleeping"));
+    keybd_event(VK_F9, 67, KEYEVENTF_KEYUP, 0);
+    ASSERT_TRUE(SetForegroundWindow(other.hwnd));
+    keybd_event('Z', 44, 0, 0);
+    keybd_event('Z', 44, KEYEVENTF_KEYUP, 0);
+    EXPECT_TRUE(desktop.wait_for_text(other.log, "KEYUP 0x5a", 20s));
+    EXPECT_EQ(stats_figure(desktop, "input-not-taken"), 0) << desktop.server_log();
+    make_file(sleeper.log.string() + ".wake");
+    EXPECT_TRUE(desktop.wait_for_text(sleeper.log, "awake"));
+    EXPECT_TRUE(desktop.wait_for_text(sender.log, "KEYDOWN 0x78"));
+}
+
 // Hardware keys typed into the key logger, and the lParam of each message it got.
 struct KeyParamCase {
     const char* name;

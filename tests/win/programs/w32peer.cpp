@@ -42,6 +42,9 @@ LRESULT CALLBACK peer_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         char line[64];
         std::snprintf(line, sizeof line, "%s 0x%%02lx", name);
         note(line, static_cast<unsigned long>(wp));
+        // F9 makes it wait in a send to the peer titled "Sleeper" (which sleeps on WM_USER + 11).
+        if (msg == WM_KEYDOWN && wp == VK_F9)
+            if (HWND sleeper = FindWindow(nullptr, "Sleeper")) SendMessage(sleeper, WM_USER + 11, 0, 0);
         return DefWindowProc(hwnd, msg, wp, lp);
     }
     switch (msg) {
@@ -70,6 +73,17 @@ LRESULT CALLBACK peer_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         note("sleeping", 0);
         for (int i = 0; i < 6000 && access(wake_file.c_str(), F_OK) != 0; ++i) usleep(10 * 1000);
         note("awake", 0);
+        return 0;
+    case WM_USER + 14:
+        // Busy with requests of its own, serving no message, until the wake file exists (at
+        // most 60 s): as a thread still starting up or working looks to the desktop.
+        note("busy", 0);
+        for (int i = 0; i < 6000 && access(wake_file.c_str(), F_OK) != 0; ++i) {
+            GetForegroundWindow();
+            note("asked %lu", static_cast<unsigned long>(i));
+            usleep(10 * 1000);
+        }
+        note("rested", 0);
         return 0;
     case WM_USER + 12: ++counted; return 0;
     case WM_USER + 13: note("counted %lu", counted); return 0;
