@@ -40,6 +40,20 @@ TEST(ResultsFileText, EscapesMarkupControlsAndBytesThatAreNoUtf8) {
         {"\xef\xbf\xbe\xef\xbf\xbf", "\\xEF\\xBF\\xBE\\xEF\\xBF\\xBF", "\\xEF\\xBF\\xBE\\xEF\\xBF\\xBF"},
         {"\xe2\x94", "\\xE2\\x94", "\\xE2\\x94"},
         {"\xf4\x90\x80\x80", "\\xF4\\x90\\x80\\x80", "\\xF4\\x90\\x80\\x80"},
+        // The edges of each length: the last overlong form and the first character, the last
+        // character before the surrogates, the last surrogate and the first character after
+        // them, the largest character.
+        {"\xc1\xbf", "\\xC1\\xBF", "\\xC1\\xBF"},
+        {"\xc2\x80", "\xc2\x80", "\xc2\x80"},
+        {"\xe0\x9f\xbf", "\\xE0\\x9F\\xBF", "\\xE0\\x9F\\xBF"},
+        {"\xe0\xa0\x80", "\xe0\xa0\x80", "\xe0\xa0\x80"},
+        {"\xed\x9f\xbf", "\xed\x9f\xbf", "\xed\x9f\xbf"},
+        {"\xed\xbf\xbf", "\\xED\\xBF\\xBF", "\\xED\\xBF\\xBF"},
+        {"\xee\x80\x80", "\xee\x80\x80", "\xee\x80\x80"},
+        {"\xf0\x8f\xbf\xbf", "\\xF0\\x8F\\xBF\\xBF", "\\xF0\\x8F\\xBF\\xBF"},
+        {"\xf0\x90\x80\x80", "\xf0\x90\x80\x80", "\xf0\x90\x80\x80"},
+        {"\xf4\x8f\xbf\xbf", "\xf4\x8f\xbf\xbf", "\xf4\x8f\xbf\xbf"},
+        {"\xf5\x80\x80\x80", "\\xF5\\x80\\x80\\x80", "\\xF5\\x80\\x80\\x80"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.data);
@@ -99,6 +113,59 @@ TEST(ResultsFileText, AnyTextGivesAFileAnXmlParserReads) {
         EXPECT_EQ(tqtest::xml_xpath(file, "count(//failure)"), c.failures);
         EXPECT_EQ(tqtest::xml_xpath(file, "string(/testsuite/@time)"), "2.000");
     }
+}
+
+// Overlong forms and surrogates (alone and as a pair, as some encoders write characters
+// above U+FFFF) among the characters at the edges of each length: the parser reads the
+// file, and the characters come back as they were given.
+TEST(ResultsFileText, OverlongAndSurrogateSequencesGiveAFileAnXmlParserReads) {
+    struct Piece {
+        std::string bytes, parsed;
+    };
+    const std::vector<Piece> pieces = {
+        {"\xc0\x80", "\\xC0\\x80"},
+        {"\xc1\xbf", "\\xC1\\xBF"},
+        {"\xe0\x80\xaf", "\\xE0\\x80\\xAF"},
+        {"\xe0\x9f\xbf", "\\xE0\\x9F\\xBF"},
+        {"\xf0\x80\x80\xaf", "\\xF0\\x80\\x80\\xAF"},
+        {"\xf0\x8f\xbf\xbf", "\\xF0\\x8F\\xBF\\xBF"},
+        {"\xed\xa0\x80", "\\xED\\xA0\\x80"},
+        {"\xed\xbf\xbf", "\\xED\\xBF\\xBF"},
+        {"\xed\xa0\xbd\xed\xb8\x80", "\\xED\\xA0\\xBD\\xED\\xB8\\x80"},
+        {"\xc2\x80", "\xc2\x80"},
+        {"\xe0\xa0\x80", "\xe0\xa0\x80"},
+        {"\xed\x9f\xbf", "\xed\x9f\xbf"},
+        {"\xee\x80\x80", "\xee\x80\x80"},
+        {"\xf0\x90\x80\x80", "\xf0\x90\x80\x80"},
+        {"\xf4\x8f\xbf\xbf", "\xf4\x8f\xbf\xbf"},
+    };
+    std::string given = "[", parsed = "[";
+    for (const Piece &p : pieces) {
+        given += p.bytes + "|";
+        parsed += p.parsed + "|";
+    }
+    given += "]";
+    parsed += "]";
+    tq::results::RunSummary run;
+    run.program = "prog" + given;
+    run.passed = false;
+    run.timestamp = "2026-12-14T06:00:00";
+    run.hostname = "host";
+    tq::ResultsState state;
+    state.error_lines = {{38, given}};
+    state.log_text = given;
+    state.error_text = given;
+    tqtest::TempDir dir;
+    const std::string file = dir / "results.xml";
+    tqtest::write_file(file, tq::results::results_xml(run, state));
+    auto lint = tqtest::run_xmllint({"--noout", file});
+    EXPECT_EQ(lint.exit_status, 0) << lint.err;
+    for (const char *path : {"string(/testsuite/system-out)", "string(/testsuite/system-err)",
+                             "string(//failure)", "string(//failure/@message)"}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(tqtest::xml_xpath(file, path), parsed);
+    }
+    EXPECT_EQ(tqtest::xml_xpath(file, "string(/testsuite/@name)"), "prog" + parsed);
 }
 
 }  // namespace
