@@ -99,6 +99,33 @@ TEST_F(Consoles, SwitchRequestNamesTheScreenLeft) {
     EXPECT_EQ(tq::master().screen.console_engine, 2);
 }
 
+// The engine of the screen left goes into byte 500, after the module name's field starts at
+// 481: a module name of 20 characters loses its 20th to it (the wire layout console agents
+// read); engine 0 leaves the name whole.
+TEST_F(Consoles, EngineOfTheScreenLeftOverwritesTheModulesTwentiethCharacter) {
+    const std::string long_module = "ABCDEFGHIJKLMNOP.ZVX";  // 20 characters
+    ASSERT_EQ(long_module.size(), 20u);
+    ConsoleScript script{.screens = {Screen("System Console", "SERVER.ZVX"),
+                                     Screen("Wide", long_module, 3), Screen("Whole", long_module),
+                                     Screen("Monitor", "MONITOR.ZVX")}};
+    ASSERT_EQ(Start("127.31.10.9", script), 0) << Errors();
+    ASSERT_EQ(tqSwitchToScreenOnEngine("Wide", long_module.c_str(), 3), 0) << Errors();
+    ASSERT_EQ(tqSwitchScreen("Monitor"), 0) << Errors();
+    ASSERT_EQ(tqSwitchScreenAndZVX("Whole", long_module.c_str()), 0) << Errors();
+    ASSERT_EQ(tqSwitchScreen("Monitor"), 0) << Errors();
+    auto switches = Requests(6);
+    ASSERT_EQ(switches.size(), 5u);
+    const Frame &from_wide = switches[2].frame;
+    EXPECT_EQ(FrameText(from_wide, 400, 80), "Wide");
+    EXPECT_EQ(FrameText(from_wide, 481, 19), long_module.substr(0, 19));
+    EXPECT_EQ(from_wide[500], 3);
+    EXPECT_EQ(from_wide[501], 0);
+    const Frame &from_whole = switches[4].frame;
+    EXPECT_EQ(FrameText(from_whole, 400, 80), "Whole");
+    EXPECT_EQ(FrameText(from_whole, 481, 21), long_module);
+    EXPECT_EQ(from_whole[501], 0);
+}
+
 TEST_F(Consoles, SwitchWithoutNamesSendsNothing) {
     ASSERT_EQ(Start("127.31.10.6", ThreeScreens()), 0) << Errors();
     slave_->ClearRequests();
