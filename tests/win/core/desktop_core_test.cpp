@@ -572,6 +572,29 @@ TEST(DesktopInput, AThreadBusyWithItsOwnRequestsIsWaitedForOnceUntilItAnswers) {
     EXPECT_TRUE(desktop.wait_for_text(busy.log, "rested"));
 }
 
+// A thread in the background that focuses its own window does not take the foreground; when
+// it did, threads starting together (each answering its late WM_ACTIVATE with SetFocus)
+// passed activation among themselves without end, with a time-out for every busy one.
+TEST(DesktopInput, ABackgroundThreadFocusingItsOwnWindowLeavesTheForeground) {
+    PrivateDesktop desktop;
+    Peer back = start_peer(desktop, "Back");
+    Peer front = start_peer(desktop, "Front");
+    ASSERT_TRUE(SetForegroundWindow(front.hwnd));
+    ASSERT_TRUE(PostMessage(back.hwnd, WM_USER + 15, 0, 0));
+    ASSERT_TRUE(desktop.wait_for_text(back.log, "focused itself"));
+    EXPECT_EQ(GetForegroundWindow(), front.hwnd);
+    // Activated later, it gets the focus then.
+    auto focused = [&] {
+        const std::string text = tqtest::read_file(back.log.string());
+        std::size_t n = 0;
+        for (std::size_t at = 0; (at = text.find("SETFOCUS", at)) != std::string::npos; ++at) ++n;
+        return n;
+    };
+    const std::size_t before = focused();
+    ASSERT_TRUE(SetForegroundWindow(back.hwnd));
+    EXPECT_TRUE(tqtest::wait_until([&] { return focused() > before; }));
+}
+
 // A thread that took a key and waits in a send to another thread takes no input until the
 // send returns; the desktop does not hold the next events for it (they go on at once, here to
 // another window that became the foreground meanwhile).

@@ -85,6 +85,11 @@ LRESULT CALLBACK peer_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         }
         note("rested", 0);
         return 0;
+    case WM_USER + 15:
+        // Focuses its own window, as a late WM_ACTIVATE does in DefWindowProc.
+        SetFocus(hwnd);
+        note("focused itself", 0);
+        return 0;
     case WM_USER + 12: ++counted; return 0;
     case WM_USER + 13: note("counted %lu", counted); return 0;
     case WM_GETTEXT:

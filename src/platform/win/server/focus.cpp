@@ -88,10 +88,18 @@ void Desktop::set_focus(ConnId caller, Hwnd h, std::function<void(Hwnd)> then) {
         steps.push_back({h, WM_SETFOCUS, old, 0});
         run_chain(std::move(steps), [then, old] { then(old); });
     };
-    if (foreground_ != top)
-        activate(top, proceed);
-    else
-        proceed();
+    if (foreground_ == top) return proceed();
+    // A thread in the background that focuses a window of its own does not take the
+    // foreground (Win32 keeps the foreground from background threads): it would otherwise
+    // answer a late WM_ACTIVATE by taking it back, and threads starting together would pass
+    // activation among themselves without end. Its window is focused when it is activated.
+    ConnId fg = foreground_thread();
+    if (fg && fg != caller && thread == caller) {
+        Connection* t = connection(thread);
+        then(t ? t->focus : 0);
+        return;
+    }
+    activate(top, proceed);
 }
 
 bool Desktop::eligible_unowned(Hwnd h) {
