@@ -265,6 +265,87 @@ TEST_F(Queries, CursorInThePortalsFirstCell) {
     EXPECT_EQ(IsEditScreenForm(), 0);
 }
 
+// The cursor one cell past the portal's right or bottom border still counts as inside: the
+// edit-screen test types its keys and reads the cell left of the cursor (the right border,
+// a double vertical), and every read from a cursor cell past the window stays inside it.
+// Two cells past, or before the left or top border, the cursor is outside and nothing is
+// typed.
+TEST_F(Queries, CursorOneCellPastTheBordersCountsAsInside) {
+    struct Case {
+        int column, row;
+        short edit;
+        std::vector<int> keys;
+    };
+    const Case cases[] = {
+        {28, 7, 0, {KEY_HOME}},   // inside, left of the right border
+        {30, 7, 1, {KEY_HOME}},   // one past the right border: the border is left of it
+        {31, 7, 0, {}},           // two past
+        {15, 9, 0, {KEY_HOME}},   // one below the bottom border: a cell past the window
+        {30, 9, 0, {KEY_HOME}},   // past both, diagonally
+        {15, 10, 0, {}},          // two below
+        {9, 7, 0, {}},            // left of the left border
+        {15, 2, 0, {}},           // above the top border
+    };
+    int slave = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.column) + ", " + std::to_string(c.row));
+        RefScreen screen = Portal(0x1B, c.column, c.row);
+        screen.Paint(6, 13, 16, 0x1F);  // no highlighted field
+        Show("127.31.8." + std::to_string(60 + ++slave), screen);
+        ASSERT_EQ(tqCheckPortalTitle("Bounded"), 0) << Errors();
+        KeysTyped();
+        EXPECT_EQ(IsEditScreenForm(), c.edit);
+        EXPECT_EQ(KeysTyped(), c.keys);
+        char label[TQ_PORTAL_TEXT_MAX + 1] = "kept";
+        EXPECT_EQ(tqGetCurrentFieldLabel("Bounded", label), 0) << Errors();
+        if (c.keys.empty())
+            EXPECT_STREQ(label, "kept");
+        else
+            EXPECT_LE(std::strlen(label), 20u) << "read from the portal's own cells";
+        tqInstallScreenHook(nullptr);
+        slave_.reset();
+        tqShutDownConnection();
+    }
+}
+
+// Two portals side by side, neither highlighted: the older one ("First", at (10, 3)) is the
+// active one when the cursor stands one cell past its right or bottom border, and the newer
+// one above it on the stack is let go; anywhere else the newer one stays current.
+TEST_F(Queries, CursorOneCellPastTheBordersMakesThePortalActive) {
+    auto frame = [](RefScreen &s, int x, int y, const std::string &title) {
+        s.Write(y, x, "\xC9" + std::string(18, '\xCD') + "\xBB");
+        s.Write(y + 1, x, "\xBA " + title + std::string(17 - title.size(), ' ') + "\xBA");
+        for (int row = y + 2; row < y + 5; ++row) s.Write(row, x, "\xBA" + std::string(18, ' ') + "\xBA");
+        s.Write(y + 5, x, "\xC8" + std::string(18, '\xCD') + "\xBC");
+        s.Paint(y + 1, x + 2, static_cast<int>(title.size()), 0x1B);
+    };
+    struct Case {
+        int column, row;
+        const char *current;
+    };
+    const Case cases[] = {{30, 6, "First"}, {15, 9, "First"}, {31, 6, "Second"}, {15, 10, "Second"}};
+    int slave = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.column) + ", " + std::to_string(c.row));
+        RefScreen s = TextScreen({});
+        s.video_mode = 3;
+        s.fill_attribute = 0x1F;
+        s.Write(24, 0, std::string(80, '\xB0'));
+        frame(s, 10, 3, "First");
+        frame(s, 44, 12, "Second");
+        s.cursor_column = static_cast<std::uint8_t>(c.column);
+        s.cursor_row = static_cast<std::uint8_t>(c.row);
+        Show("127.31.8." + std::to_string(80 + ++slave), s);
+        ASSERT_EQ(tqGetScreen(), 0) << Errors();
+        const char *title = tqGetPortalTitle();
+        ASSERT_NE(title, nullptr) << Errors();
+        EXPECT_STREQ(title, c.current);
+        tqInstallScreenHook(nullptr);
+        slave_.reset();
+        tqShutDownConnection();
+    }
+}
+
 TEST_F(Queries, TitleRowOfBlanksIsNoTitle) {
     RefScreen screen = Portal(0x1B, 11, 6);
     screen.Write(4, 11, std::string(18, ' '));

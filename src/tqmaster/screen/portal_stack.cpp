@@ -45,10 +45,11 @@ bool load_tables() {
     return true;
 }
 
+// The cursor cell's test: one cell past the right or bottom border counts as inside.
 bool cursor_in(const WindowRect &rect) {
     const auto &image = master().screen;
-    return image.cursor_column >= rect.x && image.cursor_column < rect.x + rect.width &&
-           image.cursor_row >= rect.y && image.cursor_row < rect.y + rect.height;
+    return image.cursor_column >= rect.x && image.cursor_column <= rect.x + rect.width &&
+           image.cursor_row >= rect.y && image.cursor_row <= rect.y + rect.height;
 }
 
 bool unchanged(const PortalScreen &screen, const PortalEntry &entry) {

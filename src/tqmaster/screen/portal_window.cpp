@@ -29,8 +29,10 @@ std::optional<PortalWindow> PortalWindow::current() {
     window.height_ = screen.window_height;
     std::int64_t cx = screen.cursor_column, cy = screen.cursor_row;
     std::int64_t x = screen.window_x, y = screen.window_y;
-    // Inside the rectangle only: a cursor just past its right or bottom edge is outside.
-    if (cx >= x && cx < x + window.width_ && cy >= y && cy < y + window.height_)
+    // A cursor one cell past the right or the bottom border still counts as inside, as
+    // Formity utilities have always been read: its cell is then the next row's first, or
+    // lies past the window, so every read from it goes through the bounded cell tests.
+    if (cx >= x && cx <= x + window.width_ && cy >= y && cy <= y + window.height_)
         window.cursor_ = window.width_ * (cy - y) + (cx - x);
     return window;
 }
