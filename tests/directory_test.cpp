@@ -548,8 +548,10 @@ class DirectoryIndex : public ::testing::Test {
         std::vector<std::string> names;
         for (std::int32_t after = -1;
              const DirectoryEntry *entry = store_.next_matching(after, pattern, type);
-             after = entry->id)
+             after = entry->id) {
             names.push_back(entry->name);
+            if (names.size() > 100) break;  // a scan that never ends is a failure, not a hang
+        }
         return names;
     }
     // The same, walking every id.
