@@ -184,9 +184,9 @@ TEST_F(OperatorDay, ScanLockRunAndUnlockThreeAgents) {
         << missing.out;
 }
 
-// Unlocking with a slave that cannot be reached: the others are unlocked all the same, the
-// node file keeps only the unreached slave's row (whole, as it was), the output names it and
-// the status is 1; once the slave is back, unlocking again finishes the job.
+// Unlocking with slaves that cannot be reached: the others are unlocked all the same, the
+// node file keeps only the unreached slaves' rows (whole, as they were), the output names them
+// and the status is 1; once the slaves are back, unlocking again finishes the job.
 TEST_F(OperatorDay, UnlockGoesOnPastASlaveItCannotReach) {
     const Ipv4Address daemon = operator_address(5, 1);
     ASSERT_TRUE(start_directory(daemon));
@@ -207,30 +207,46 @@ TEST_F(OperatorDay, UnlockGoesOnPastASlaveItCannotReach) {
     const std::string node_file = tqtest::read_file(dir / "NODE.CFG");
     ASSERT_TRUE(tqtest::wait_until([] { return tqtest::listed_slaves("UN*") == 0; }, 20s));
 
-    // The first row's slave goes away: the old utility ended there, the other two locked.
-    const std::size_t row = node_file.find("\nSAP_TEMPLATE") + 1;
-    const std::size_t quote = node_file.find('"', row);
-    const std::string gone = node_file.substr(quote + 1, 21);
-    const std::string template_line = node_file.substr(0, row);
-    const std::string gone_row = node_file.substr(row, node_file.find('\n', row) + 1 - row);
-    ASSERT_EQ(agents.count(gone), 1u) << node_file;
-    const int gone_host = static_cast<int>(std::stoul(gone.substr(15), nullptr, 16) & 0xFF);
-    agents.erase(gone);
+    // The rows' lines, in file order, and each one's identifier.
+    const std::size_t first_row = node_file.find("\nSAP_TEMPLATE") + 1;
+    const std::string template_line = node_file.substr(0, first_row);
+    std::vector<std::string> rows, ids;
+    for (std::size_t at = first_row; at < node_file.size();) {
+        std::size_t end = node_file.find('\n', at) + 1;
+        rows.push_back(node_file.substr(at, end - at));
+        ids.push_back(rows.back().substr(rows.back().find('"') + 1, 21));
+        at = end;
+    }
+    ASSERT_EQ(rows.size(), 3u) << node_file;
+    auto host_of = [](const std::string &id) {
+        return static_cast<int>(std::stoul(id.substr(15), nullptr, 16) & 0xFF);
+    };
+    // The first and the last row's slaves go away: the old utility ended at the first, the
+    // other two left locked. The last line has lost its line end (edited by hand), and is
+    // kept as it stands all the same.
+    for (int gone : {0, 2}) {
+        ASSERT_EQ(agents.count(ids[gone]), 1u) << node_file;
+        agents.erase(ids[gone]);
+    }
+    rows[2].pop_back();
+    tqtest::write_file(dir / "NODE.CFG", template_line + rows[0] + rows[1] + rows[2]);
 
     auto partly = scan({"/U"});
     EXPECT_EQ(partly.exit_status, 1) << partly.out << partly.err;
-    EXPECT_NE(partly.out.find("Unlocked 2 Slave(s)\n\tCannot unlock 1 Slave(s):\n\t\t" + gone +
-                              "\n\tThe file \"NODE.CFG\" keeps their rows\n"),
+    EXPECT_NE(partly.out.find("Unlocked 1 Slave(s)\n\tCannot unlock 2 Slave(s):\n\t\t" + ids[0] +
+                              "\n\t\t" + ids[2] + "\n\tThe file \"NODE.CFG\" keeps their rows\n"),
               std::string::npos)
         << partly.out;
     EXPECT_NE(partly.err.find("Cannot connect to the slave"), std::string::npos) << partly.err;
-    EXPECT_EQ(tqtest::read_file(dir / "NODE.CFG"), template_line + gone_row);
-    EXPECT_TRUE(tqtest::wait_until([] { return tqtest::listed_slaves("UN*") == 2; }, 20s));
+    EXPECT_EQ(tqtest::read_file(dir / "NODE.CFG"), template_line + rows[0] + rows[2]);
+    EXPECT_TRUE(tqtest::wait_until([] { return tqtest::listed_slaves("UN*") == 1; }, 20s));
 
-    ASSERT_TRUE(start_agent(gone_host));
+    ASSERT_TRUE(start_agent(host_of(ids[0])));
+    ASSERT_TRUE(start_agent(host_of(ids[2])));
     auto rest = scan({"/U"});
     EXPECT_EQ(rest.exit_status, 0) << rest.out << rest.err;
-    EXPECT_NE(rest.out.find("\tTurn ON SAP for " + gone + "\nUnlocked 1 Slave(s)\n"),
+    EXPECT_NE(rest.out.find("\tTurn ON SAP for " + ids[0] + "\n\tTurn ON SAP for " + ids[2] +
+                            "\nUnlocked 2 Slave(s)\n"),
               std::string::npos)
         << rest.out;
     EXPECT_FALSE(exists("NODE.CFG"));
