@@ -50,30 +50,33 @@ std::pair<int, std::string> run_example(const std::string &program, const Prompt
     return {r.exit_status, tqtest::read_file(dir / log) + r.out + r.err};
 }
 
-TEST(ExamplePromptsEndToEnd, CommandOutputFindsTheOutputWhateverThePrompt) {
-    for (const PromptCase &c : kCommandOutputPrompts) {
+// Runs `check` once for each case, in a fresh folder, with an agent serving whose shell
+// shows the case's prompt.
+template <typename Check>
+void for_each_prompt(const std::vector<PromptCase> &cases, Check check) {
+    for (const PromptCase &c : cases) {
         SCOPED_TRACE(c.prompt);
         agenttest::AgentUnderTest agent(*tq::net::parse_ipv4(c.address), {"/R"},
                                         {{"PS1", c.prompt}});
         ASSERT_TRUE(agent.started());
         ASSERT_TRUE(serving(agent, c));
         tqtest::TempDir dir;
+        check(c, dir);
+    }
+}
+
+TEST(ExamplePromptsEndToEnd, CommandOutputFindsTheOutputWhateverThePrompt) {
+    for_each_prompt(kCommandOutputPrompts, [](const PromptCase &c, const tqtest::TempDir &dir) {
         auto [status, log] = run_example(kCommandOutput, c, dir, "output.log");
         EXPECT_EQ(status, 0) << log;
         EXPECT_NE(log.find("phrase across the line break: as expected\n"), std::string::npos)
             << log;
         EXPECT_NE(log.find("output gone after clear: as expected\n"), std::string::npos) << log;
-    }
+    });
 }
 
 TEST(ExamplePromptsEndToEnd, ScreenSnapshotStoresAndMatchesWhateverThePrompt) {
-    for (const PromptCase &c : kScreenSnapshotPrompts) {
-        SCOPED_TRACE(c.prompt);
-        agenttest::AgentUnderTest agent(*tq::net::parse_ipv4(c.address), {"/R"},
-                                        {{"PS1", c.prompt}});
-        ASSERT_TRUE(agent.started());
-        ASSERT_TRUE(serving(agent, c));
-        tqtest::TempDir dir;
+    for_each_prompt(kScreenSnapshotPrompts, [](const PromptCase &c, const tqtest::TempDir &dir) {
         auto [stored, store_log] = run_example(kScreenSnapshot, c, dir, "store.log");
         EXPECT_EQ(stored, 0) << store_log;
         EXPECT_NE(store_log.find("stored the screen as screen 0"), std::string::npos)
@@ -81,7 +84,7 @@ TEST(ExamplePromptsEndToEnd, ScreenSnapshotStoresAndMatchesWhateverThePrompt) {
         auto [again, again_log] = run_example(kScreenSnapshot, c, dir, "again.log");
         EXPECT_EQ(again, 0) << again_log;
         EXPECT_NE(again_log.find("the screen matches screen 0"), std::string::npos) << again_log;
-    }
+    });
 }
 
 }  // namespace

@@ -37,6 +37,19 @@ class Arguments {
     std::vector<char *> pointers_;
 };
 
+// The arguments as one line, for a failing row's trace.
+std::string joined(const std::vector<std::string> &words) {
+    std::string line;
+    for (const std::string &word : words) line += word + " ";
+    return line;
+}
+
+// What the agent makes of `words` as its arguments.
+CommandLine parsed(std::vector<std::string> words) {
+    Arguments arguments(std::move(words));
+    return tq::ttyagent::parse_command_line(arguments.argc(), arguments.argv());
+}
+
 constexpr const char *kOs = "KD201_";
 constexpr const char *kNetwork = "00000000";
 constexpr const char *kNode = "00007F190001";
@@ -73,11 +86,8 @@ TEST(TerminalAgentCommandLine, BuildsTheAdvertisedNameAndPassword) {
         {{"/R=" + std::string(60, 'p')}, "SAP" + base, std::string(47, 'P')},
     };
     for (const NameCase &c : cases) {
-        std::string trace;
-        for (const std::string &a : c.arguments) trace += a + " ";
-        SCOPED_TRACE(trace);
-        Arguments arguments(c.arguments);
-        CommandLine line = tq::ttyagent::parse_command_line(arguments.argc(), arguments.argv());
+        SCOPED_TRACE(joined(c.arguments));
+        CommandLine line = parsed(c.arguments);
         ASSERT_EQ(line.action, CommandLine::Action::kRun);
         EXPECT_EQ(tq::ttyagent::build_sap_name(line, kOs, kNetwork, kNode), c.name);
         EXPECT_EQ(line.password, c.password);
@@ -123,8 +133,7 @@ TEST(TerminalAgentCommandLine, HelpAndInvalidOptions) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.arguments.front());
-        Arguments arguments(c.arguments);
-        CommandLine line = tq::ttyagent::parse_command_line(arguments.argc(), arguments.argv());
+        CommandLine line = parsed(c.arguments);
         EXPECT_EQ(line.action, c.action);
         EXPECT_EQ(line.invalid_argument, c.invalid);
     }
@@ -166,8 +175,7 @@ TEST(TerminalAgentCommandLine, ARefusedLeaseIsNamedWithItsValueAndTheRange) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.arguments.front());
-        Arguments arguments(c.arguments);
-        CommandLine line = tq::ttyagent::parse_command_line(arguments.argc(), arguments.argv());
+        CommandLine line = parsed(c.arguments);
         EXPECT_EQ(line.action, CommandLine::Action::kBadLease);
         EXPECT_EQ(line.bad_lease, c.value);
     }
@@ -193,8 +201,7 @@ TEST(TerminalAgentCommandLine, LeaseInSeconds) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.arguments.empty() ? "none" : c.arguments.front());
-        Arguments arguments(c.arguments);
-        CommandLine line = tq::ttyagent::parse_command_line(arguments.argc(), arguments.argv());
+        CommandLine line = parsed(c.arguments);
         EXPECT_EQ(line.action, CommandLine::Action::kRun);
         EXPECT_EQ(line.lease, c.lease);
         EXPECT_EQ(line.slave_id, c.slave_id);
@@ -220,11 +227,8 @@ TEST(TerminalAgentCommandLine, TrustedNetwork) {
         {{"/T", "/R", "secret"}, true, "SAP", "", "SECRET"},
     };
     for (const Case &c : cases) {
-        std::string trace;
-        for (const std::string &a : c.arguments) trace += a + " ";
-        SCOPED_TRACE(trace);
-        Arguments arguments(c.arguments);
-        CommandLine line = tq::ttyagent::parse_command_line(arguments.argc(), arguments.argv());
+        SCOPED_TRACE(joined(c.arguments));
+        CommandLine line = parsed(c.arguments);
         ASSERT_EQ(line.action, CommandLine::Action::kRun);
         EXPECT_EQ(line.trusted_network, c.trusted);
         EXPECT_EQ(line.slave_id, c.slave_id);
@@ -279,11 +283,8 @@ TEST(TerminalAgentCommandLine, NamesTheDirectoryCannotListAreRefused) {
         {{"ABC", "\x1F"}, "control character (0x1F, character 38)"},
     };
     for (const Case &c : cases) {
-        std::string trace;
-        for (const std::string &a : c.arguments) trace += a + " ";
-        SCOPED_TRACE(trace);
-        Arguments arguments(c.arguments);
-        CommandLine line = tq::ttyagent::parse_command_line(arguments.argc(), arguments.argv());
+        SCOPED_TRACE(joined(c.arguments));
+        CommandLine line = parsed(c.arguments);
         ASSERT_EQ(line.action, CommandLine::Action::kRun);
         std::optional<std::string> problem =
             tq::ttyagent::sap_name_problem(tq::ttyagent::build_sap_name(line, kOs, kNetwork, kNode));
