@@ -11,6 +11,7 @@
 #include "support/child_process.h"
 #include "support/file_text.h"
 #include "support/private_desktop.h"
+#include "test_program_output.h"
 
 namespace {
 
@@ -21,25 +22,10 @@ constexpr auto kTestLimit = 90s;
 const char* const kMissingWindowError =
     "There is no window with parent \"Nowhere\", class \"NoClass\", text \"Missing\", and ID 7";
 
-std::string text_of(const std::filesystem::path& file) { return tqtest::read_file(file.string()); }
-
-bool contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
-// The last line of a log (its CR LF end removed).
-std::string last_line(const std::string& log) {
-    std::string text = log;
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-    return text.substr(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);
-}
-
-// A path handed to a test as a plain word. The library reads any word that begins with "/"
-// and one of its option letters as that option ("/check/..." is /c), so absolute paths go
-// relative to the working directory the test program inherits.
-std::string plain_word(const std::filesystem::path& path) {
-    return std::filesystem::relative(path, std::filesystem::current_path()).string();
-}
+using wrtest::contains;
+using wrtest::last_line;
+using wrtest::plain_word;
+using wrtest::text_of;
 
 int finish(w32test::AppProcess& test) {
     EXPECT_TRUE(test.wait_exit(kTestLimit)) << "the test program did not end";

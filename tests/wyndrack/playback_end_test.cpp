@@ -14,6 +14,7 @@
 #include "support/child_process.h"
 #include "support/file_text.h"
 #include "support/private_desktop.h"
+#include "test_program_output.h"
 
 namespace {
 
@@ -22,21 +23,10 @@ using w32test::PrivateDesktop;
 
 constexpr auto kTestLimit = 90s;
 
-std::string text_of(const std::filesystem::path& file) { return tqtest::read_file(file.string()); }
-
-bool contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
-std::string last_line(const std::string& log) {
-    std::string text = log;
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-    return text.substr(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);
-}
-
-std::string plain_word(const std::filesystem::path& path) {
-    return std::filesystem::relative(path, std::filesystem::current_path()).string();
-}
+using wrtest::contains;
+using wrtest::last_line;
+using wrtest::plain_word;
+using wrtest::text_of;
 
 // One figure of `w32ctl stats`, or -1 when it is not there.
 long figure(const std::string& stats, const std::string& name) {
