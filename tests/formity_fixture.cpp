@@ -70,4 +70,12 @@ void FormityFixture::TearDown() {
     MasterFixture::TearDown();
 }
 
+std::vector<int> FormityFixture::KeysTyped() {
+    std::vector<int> keys;
+    for (const auto &request : slave_->RequestsWithCode(2))
+        for (int key : slave_->DecodeKeys(request.frame).keys) keys.push_back(key);
+    slave_->ClearRequests();
+    return keys;
+}
+
 }  // namespace tqtest

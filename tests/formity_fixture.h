@@ -43,6 +43,8 @@ class FormityFixture : public MasterFixture {
     // A fixed screen instead of the simulator.
     void Show(const std::string &address, const refslave::RefScreen &screen);
     void TearDown() override;
+    // The keys the slave received since the last call.
+    std::vector<int> KeysTyped();
 
     std::unique_ptr<refslave::FormitySim> sim_;
     std::unique_ptr<refslave::RefSlave> slave_;

@@ -25,14 +25,6 @@ class Operations : public tqtest::FormityFixture {
         ASSERT_EQ(tqSelectList("Main Menu", item.c_str()), 0) << Errors();
         ASSERT_EQ(tqCheckPortalTitle(title.c_str()), 0) << Errors();
     }
-    // The keys the slave received since the last call.
-    std::vector<int> KeysTyped() {
-        std::vector<int> keys;
-        for (const auto &request : slave_->RequestsWithCode(2))
-            for (int key : slave_->DecodeKeys(request.frame).keys) keys.push_back(key);
-        slave_->ClearRequests();
-        return keys;
-    }
     std::string Highlighted(const char *portal) {
         char text[TQ_PORTAL_TEXT_MAX + 1] = "";
         EXPECT_EQ(tqGetReverseVideoText(portal, text), 0) << Errors();

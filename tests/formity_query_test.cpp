@@ -17,14 +17,6 @@ using Kind = PortalLayout::Kind;
 
 class Queries : public tqtest::FormityFixture {
   protected:
-    // The keys the slave received since the last call.
-    std::vector<int> KeysTyped() {
-        std::vector<int> keys;
-        for (const auto &request : slave_->RequestsWithCode(2))
-            for (int key : slave_->DecodeKeys(request.frame).keys) keys.push_back(key);
-        slave_->ClearRequests();
-        return keys;
-    }
     // Opens the portal on top of the main menu and selects it by its title.
     void Reach(const std::string &name, const std::string &title) {
         sim_->Open(name);
