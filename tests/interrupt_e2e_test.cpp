@@ -123,10 +123,11 @@ TEST_P(RepeatedInterrupt, NeverEndsAsASuccess) {
     options.sap_name = name;
     options.sap_destination = base;
     options.sap_interval = 200ms;
-    tqtest::refslave::RefSlave slave(options);
     // The unlock's reply is held back until the test lets it go (bounded, so a failing test
-    // cannot keep the slave's thread).
+    // cannot keep the slave's thread). Declared before the slave, whose thread reads them
+    // until the slave has ended.
     std::atomic<bool> unlock_asked{false}, release_unlock{row.moment != Moment::DuringUnlock};
+    tqtest::refslave::RefSlave slave(options);
     slave.OnRequest([&](const tqtest::refslave::Frame &request)
                         -> std::optional<std::vector<tqtest::refslave::Frame>> {
         if (request[1] == 9) {
