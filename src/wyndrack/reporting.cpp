@@ -103,12 +103,9 @@ short end_on_lost_desktop() {
 }
 
 short fail_with_error(short error_number) {
-    // A failure that only follows from the desktop's loss is reported as that loss.
-    if (desktop_lost()) {
-        library().reports.error_number = error_number;
-        return end_on_lost_desktop();
-    }
     library().reports.error_number = error_number;
+    // A failure that only follows from the desktop's loss is reported as that loss.
+    if (desktop_lost()) return end_on_lost_desktop();
     if (library().reports.error_mode == 1) grMasterQuit(1);
     return -1;
 }
